@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/app_state.h"
+#include "service/chat_client.h"
+#include "service/request_slot.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace velmora {
+
+// The chat server's endpoints, one call each, with their host, fields in order and cookie rule.
+// Direct calls return how the exchange ended; slot calls return the answer text (empty on failure).
+class ChatApi {
+public:
+    ChatApi(ChatClient &client, AppState &state, RequestSlot &mainSlot, RequestSlot &secondSlot)
+        : client_(client), state_(state), main_(mainSlot), second_(secondSlot) {}
+
+    ChatClient &client() { return client_; }
+    RequestSlot &mainSlot() { return main_; }
+    RequestSlot &secondSlot() { return second_; }
+
+    // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
+    QCoro::Task<HttpResult> getCsrfToken();
+    QCoro::Task<HttpResult> login(QString login, QString password, QString csrfToken, bool withCookieLine);
+    QCoro::Task<HttpResult> logout(); // direct, no field
+
+    // Poll cycle, main slot.
+    QCoro::Task<QString> logoutOnSlot();
+    QCoro::Task<QString> keepOnline();
+    QCoro::Task<QString> keepAway();
+    QCoro::Task<QString> update(QString usersmsgtime);
+    QCoro::Task<QString> operatorTyping(qint32 userid, QString optyping);
+    QCoro::Task<QString> userStatus(qint32 userid);
+    // Second slot.
+    QCoro::Task<QString> userOpen(qint32 userid);
+
+    // Direct actions.
+    QCoro::Task<HttpResult> operatorMessage(qint32 userid, QString msg);
+    QCoro::Task<HttpResult> userClose(qint32 userid);
+    QCoro::Task<HttpResult> ban(qint32 address, QString days, QString comment);
+    QCoro::Task<HttpResult> saveUserComment(qint32 userid, QString name, QString phone, QString email,
+                                            QString comment);
+    QCoro::Task<HttpResult> deleteSite(qint32 siteid);
+    QCoro::Task<HttpResult> redirect(qint32 userid, qint32 opid); // console host
+
+    // A picture by URL (avatars).
+    QCoro::Task<HttpResult> download(QUrl url);
+
+private:
+    MultipartForm csrfForm() const;
+    ChatClient &client_;
+    AppState &state_;
+    RequestSlot &main_;
+    RequestSlot &second_;
+};
+
+} // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <stdexcept>
+
+namespace velmora {
+
+// An answer that does not have the shape the console reads.
+class AnswerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The member `key` of `object` as an array; missing or not an array (null included) is an error.
+QJsonArray GetJsonArray(const QJsonObject &object, const QString &key);
+// The member `key` read as text: a string as it is, a number as written, true/false, null as empty;
+// missing, an object or an array is an error.
+QString GetJsonString(const QJsonObject &object, const QString &key);
+// Text as a signed 32-bit decimal integer; anything else (empty text included) is an error.
+qint32 ToInt32(const QString &text);
+// An element of an answer array as an object; anything else is an error.
+QJsonObject ElementObject(const QJsonValue &value);
+// Parses an answer as a JSON object; anything else is an error.
+QJsonObject ParseAnswerObject(const QByteArray &answer);
+
+} // namespace velmora

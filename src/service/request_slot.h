@@ -1,0 +1,35 @@
+#pragma once
+
+#include "service/chat_client.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace velmora {
+
+// A request slot: carries one post at a time. A post asked for while the slot is busy waits its turn.
+class RequestSlot : public QObject {
+    Q_OBJECT
+public:
+    explicit RequestSlot(ChatClient &client, QObject *parent = nullptr) : QObject(parent), client_(client) {}
+
+    bool RequestDone = true; // idle: no post in flight
+    QString ResponseText;    // the answer of the last post; empty after a failed one
+    QString RequestUrl;      // URL of the current or last post
+
+    // Sends one post through the slot and returns its answer text, empty after any failure.
+    QCoro::Task<QString> PostOnSlot(QUrl url, MultipartForm form, std::optional<QString> sessionId);
+
+signals:
+    void idle(); // a post ended and the slot is free
+
+private:
+    ChatClient &client_;
+    int waiting_ = 0;
+};
+
+} // namespace velmora
