@@ -11,25 +11,25 @@ namespace velmora {
 // The application-wide state of the console: session, model collections and the poll cycle's
 // flags and counters. Windows are views of it.
 struct AppState {
-    bool AllowClose = false;       // lets a close of the main window really close it
-    TUsersDialog Dialogs;          // the open conversations
-    QPoint LastCursorPos{0, 0};    // cursor position at the last tick on which the mouse moved
-    qint32 IdleTicks = 0;          // consecutive ticks without mouse movement
-    QString CsrfToken;             // sent as field csrf_token
-    QString SessionId;             // value of the MibewSessionID cookie
+    bool AllowClose = false;          // lets a close of the main window really close it
+    TUsersDialog Dialogs;             // the open conversations
+    QPoint LastCursorPos{0, 0};       // cursor position at the last tick on which the mouse moved
+    qint32 IdleTicks = 0;             // consecutive ticks without mouse movement
+    QString CsrfToken;                // sent as field csrf_token
+    QString SessionId;                // value of the MibewSessionID cookie
     velmora::AvatarCache AvatarCache; // downloaded avatar pictures
-    TOperators Operators;          // operators of the latest update, as listed by the grid
-    TSitesArray Sites;             // the operator's sites with departments
-    TOperators ParsedOperators;    // operators parsed from the current tick's answer
-    TUsersSB Visitors;             // visitors known to the visitors list
-    bool ExitRequested = false;    // the main window was closed: the next tick signs out and ends
-    QString LastDraftText;         // the message box's text at the end of the previous full tick
-    qint32 TypingState = 0;        // last typing value sent: 0 none yet, 1 typing, 2 not typing
-    qint32 LastShownUserId = 0;    // shown visitor id at the end of the previous full tick
-    qint32 PresenceTicks = 0;      // full ticks since the presence was last re-sent
-    bool SignedOut = false;        // set by sign-out; the tick then only stops its timer
-    qint32 SignInTimerId = 0;      // raised before each start of the sign-in timer
-    qint32 PollTimerId = 0;        // lowered before each poll timer start, raised by every working tick
+    TOperators Operators;             // operators of the latest update, as listed by the grid
+    TSitesArray Sites;                // the operator's sites with departments
+    TOperators ParsedOperators;       // operators parsed from the current tick's answer
+    TUsersSB Visitors;                // visitors known to the visitors list
+    bool ExitRequested = false;       // the main window was closed: the next tick signs out and ends
+    QString LastDraftText;            // the message box's text at the end of the previous full tick
+    qint32 TypingState = 0;           // last typing value sent: 0 none yet, 1 typing, 2 not typing
+    qint32 LastShownUserId = 0;       // shown visitor id at the end of the previous full tick
+    qint32 PresenceTicks = 0;         // full ticks since the presence was last re-sent
+    bool SignedOut = false;           // set by sign-out; the tick then only stops its timer
+    qint32 SignInTimerId = 0;         // raised before each start of the sign-in timer
+    qint32 PollTimerId = 0;           // lowered before each poll timer start, raised by every working tick
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

@@ -13,23 +13,23 @@ inline const QString kGreeting = QStringLiteral("Здравствуйте, че�
 // One open conversation ("dialog") of the operator; `id` is the visitor's id.
 struct TUserDialog {
     qint32 id = 0;
-    ShortText<5> newmsgcnt;   // unread count as the server writes it
-    ShortText<255> name;      // visitor's name
-    ShortText<255> phone;     // visitor's phone
-    ShortText<255> email;     // visitor's e-mail
-    QString comment;          // operator's comment on the visitor
-    ShortText<35> ip;         // visitor's IP address
-    ShortText<255> urlfrom;   // page the visitor came from ("refferer")
-    ShortText<255> urlto;     // site the visitor came to ("urlsite")
-    ShortText<255> view;      // page being viewed ("watch")
-    ShortText<15> onsitetime; // time on the site, as text
-    ShortText<15> pageviews;  // pages viewed, as text
-    ShortText<15> visits;     // visits, as text
+    ShortText<5> newmsgcnt;        // unread count as the server writes it
+    ShortText<255> name;           // visitor's name
+    ShortText<255> phone;          // visitor's phone
+    ShortText<255> email;          // visitor's e-mail
+    QString comment;               // operator's comment on the visitor
+    ShortText<35> ip;              // visitor's IP address
+    ShortText<255> urlfrom;        // page the visitor came from ("refferer")
+    ShortText<255> urlto;          // site the visitor came to ("urlsite")
+    ShortText<255> view;           // page being viewed ("watch")
+    ShortText<15> onsitetime;      // time on the site, as text
+    ShortText<15> pageviews;       // pages viewed, as text
+    ShortText<15> visits;          // visits, as text
     QString optypemsg = kGreeting; // the operator's unsent draft
-    QString innerHTML;        // transcript body; ends with "</div></div>"
-    ShortText<35> msgtime;    // newest message time, exactly as the server wrote it ("lastmsgtime")
-    ShortText<35> visittime;  // last visit time; set only when the card starts the conversation
-    QString msgs;             // message blocks built from the answer (parse results only)
+    QString innerHTML;             // transcript body; ends with "</div></div>"
+    ShortText<35> msgtime;         // newest message time, exactly as the server wrote it ("lastmsgtime")
+    ShortText<35> visittime;       // last visit time; set only when the card starts the conversation
+    QString msgs;                  // message blocks built from the answer (parse results only)
 };
 
 // The set of open conversations.
@@ -47,9 +47,9 @@ struct TUserSB {
     QString email;
     QString comment;
     QString ip;
-    QString urlfrom;    // "refferer"
-    QString urlto;      // "urlsite"
-    QString view;       // "watch"
+    QString urlfrom; // "refferer"
+    QString urlto;   // "urlsite"
+    QString view;    // "watch"
     QString onsitetime;
     QString pageviews;
     QString visits;
@@ -107,7 +107,7 @@ struct TUserTyping {
     QString watch;
     QString onsitetime;
     QString pageviews;
-    QString visits; // always empty
+    QString visits;    // always empty
     QString usrtyping; // "1" while the visitor types
 };
 

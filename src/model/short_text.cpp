@@ -8,7 +8,8 @@ QString cutToCodePoints(const QString &text, int n) {
     qsizetype pos = 0;
     int points = 0;
     while (pos < text.size() && points < n) {
-        const bool pair = text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
+        const bool pair =
+            text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate();
         pos += pair ? 2 : 1;
         ++points;
     }

@@ -1,0 +1,97 @@
+#include "service/launch_options.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace velmora {
+
+ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base) {
+    base.apiHost = settings.value(QStringLiteral("server/apiHost"), base.apiHost).toString();
+    base.consoleHost = settings.value(QStringLiteral("server/consoleHost"), base.consoleHost).toString();
+    base.webHost = settings.value(QStringLiteral("server/webHost"), base.webHost).toString();
+    base.caFile = settings.value(QStringLiteral("tls/caFile"), base.caFile).toString();
+    return base;
+}
+
+QString CheckHostUrl(const QString &option, const QString &value) {
+    const QUrl url(value, QUrl::StrictMode);
+    const bool pathOk = url.path().isEmpty() || url.path() == QStringLiteral("/");
+    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty() || !pathOk ||
+        url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
+        return QStringLiteral("%1: expected an https address such as https://chat.example.com, got \"%2\"")
+            .arg(option, value);
+    return {};
+}
+
+LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base) {
+    LaunchOptions result;
+    result.config = base;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora: the operator console of a website live chat."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"), QStringLiteral("Start the bundled demo chat server and sign in to it."));
+    const QCommandLineOption apiOption(
+        QStringLiteral("api-host"), QStringLiteral("API host, https://HOST[:PORT]."), QStringLiteral("url"));
+    const QCommandLineOption consoleOption(
+        QStringLiteral("console-host"),
+        QStringLiteral("Console host (transfers, avatars), https://HOST[:PORT]."), QStringLiteral("url"));
+    const QCommandLineOption webOption(
+        QStringLiteral("web-host"),
+        QStringLiteral("Product web host (transcript images), https://HOST[:PORT]."), QStringLiteral("url"));
+    const QCommandLineOption caOption(QStringLiteral("ca-file"),
+                                      QStringLiteral("PEM file of extra CA certificates to trust."),
+                                      QStringLiteral("file"));
+    parser.addOption(helpOption);
+    parser.addOption(demoOption);
+    parser.addOption(apiOption);
+    parser.addOption(consoleOption);
+    parser.addOption(webOption);
+    parser.addOption(caOption);
+    result.usage = parser.helpText();
+
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        return result;
+    }
+    result.help = parser.isSet(helpOption);
+    result.demo = parser.isSet(demoOption);
+
+    const struct {
+        const QCommandLineOption &option;
+        QString ServerConfig::*field;
+        const char *name;
+    } hosts[] = {{apiOption, &ServerConfig::apiHost, "--api-host"},
+                 {consoleOption, &ServerConfig::consoleHost, "--console-host"},
+                 {webOption, &ServerConfig::webHost, "--web-host"}};
+    for (const auto &host : hosts) {
+        if (!parser.isSet(host.option))
+            continue;
+        QString value = parser.value(host.option);
+        if (value.endsWith(u'/'))
+            value.chop(1);
+        if (const QString error = CheckHostUrl(QLatin1String(host.name), value); !error.isEmpty()) {
+            result.error = error;
+            return result;
+        }
+        result.config.*host.field = value;
+    }
+    if (parser.isSet(caOption)) {
+        const QString file = parser.value(caOption);
+        if (!QFileInfo(file).isReadable()) {
+            result.error = QStringLiteral("--ca-file: cannot read \"%1\"").arg(file);
+            return result;
+        }
+        result.config.caFile = file;
+    }
+    return result;
+}
+
+} // namespace velmora

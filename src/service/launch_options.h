@@ -1,0 +1,30 @@
+#pragma once
+
+#include "service/server_config.h"
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// What the command line asks for.
+struct LaunchOptions {
+    ServerConfig config;
+    bool demo = false; // start the bundled chat server simulator and sign in to it
+    bool help = false; // print the usage and end
+    QString error;     // a bad option or host: print it and end with code 2
+    QString usage;     // the text --help prints
+};
+
+// The server settings from the settings file ("server/apiHost", "server/consoleHost",
+// "server/webHost", "tls/caFile") over the built-in defaults.
+ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base = {});
+
+// Parses the command line (arguments[0] is the program) over `base`.
+LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base);
+
+// An https URL with a host and nothing after it but an optional port and "/"; empty when good.
+QString CheckHostUrl(const QString &option, const QString &value);
+
+} // namespace velmora
