@@ -30,9 +30,21 @@ struct AppState {
     bool SignedOut = false;           // set by sign-out; the tick then only stops its timer
     qint32 SignInTimerId = 0;         // raised before each start of the sign-in timer
     qint32 PollTimerId = 0;           // lowered before each poll timer start, raised by every working tick
+    qint32 ShownDialogId = -1;        // the conversation whose row is white (shown), -1 when none
+    qint32 DetailsUserId = 0;         // the visitor whose details fill the chat page (Edit1.Tag)
+    QString LastAnswerText;           // raw text of the last update or automatic login answer (Memo3)
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.
 void DeleteUser(TUsersSB &visitors, int pos);
+
+} // namespace velmora
+
+namespace velmora {
+
+// The position of the last conversation with visitor `id`, or -1 when there is none.
+int GetDialogUserId(const TUsersDialog &dialogs, qint32 id);
+// Removes the conversation at `pos`; a position outside the list changes nothing.
+void DeleteDialogUser(TUsersDialog &dialogs, int pos);
 
 } // namespace velmora

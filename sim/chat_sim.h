@@ -1,0 +1,102 @@
+#pragma once
+
+#include "sim/recorded_request.h"
+#include "sim/world.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+
+#include <memory>
+
+class QSslSocket;
+class QTemporaryFile;
+
+namespace chatsim {
+
+class Api;
+class HttpsListener;
+struct HttpRequest;
+struct Session;
+
+// What a path answers instead of its normal answer.
+enum class Fault {
+    None,
+    Status500,    // an HTML error page with status 500
+    Delay,        // the normal answer, held for setDelayMs
+    Drop,         // the connection is aborted without an answer (a client that reused the connection
+                  // resends once, so give Drop more than one time, or -1, to make it seen)
+    EmptyBody,    // status 200 with no body
+    MalformedJson // status 200 with the normal answer cut short
+};
+
+// The chat server over real TLS on loopback, for tests and the demo. It keeps a World, records every
+// request, and can fault or override the answer of any path. Paths are given whole
+// ("/api-chat/login", "/files/avatar/3.jpg") or, for the API, short ("login", "operator/update").
+class ChatSim : public QObject {
+    Q_OBJECT
+public:
+    explicit ChatSim(QObject *parent = nullptr);
+    ~ChatSim() override;
+
+    bool start(quint16 port = 0); // listens on 127.0.0.1 (any free port with 0)
+    quint16 port() const;
+    QString apiHost() const;     // "https://127.0.0.1:PORT"
+    QString consoleHost() const; // "https://localhost:PORT", the same server
+    QString caFile() const;      // PEM file with the CA that signed the server certificate
+    QSslCertificate caCertificate() const;
+    // Serve this certificate and key instead of the generated ones (call before start()).
+    void useCertificate(const QSslCertificate &certificate, const QSslKey &key);
+    // Serve a self-signed certificate that the CA did not sign (for connections made from now on).
+    void setUntrustedCertificate(bool on);
+
+    World &world();
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    void clearRequests();
+
+    void setFault(const QString &path, Fault fault, int times = -1); // -1: until cleared
+    void clearFaults();
+    void setDelayMs(int ms); // how long Fault::Delay holds an answer (default 15000)
+    void setAnswerOverride(const QString &path, QByteArray body, int status = 200, int times = -1);
+    void clearOverrides();
+
+    void endAllSessions(); // every session becomes unknown: later posts get 403
+    int signedInOperator(const QString &sessionId) const; // 0 when not signed in
+
+    static QString normalisePath(const QString &path);
+
+signals:
+    void requestReceived(const chatsim::RecordedRequest &request);
+
+private:
+    struct FaultRule {
+        Fault fault = Fault::None;
+        int times = -1;
+    };
+    struct Override {
+        QByteArray body;
+        int status = 200;
+        int times = -1;
+    };
+
+    void handle(const HttpRequest &raw, QSslSocket *socket);
+    void applySslConfiguration();
+
+    World world_;
+    std::unique_ptr<QHash<QString, Session>> sessions_;
+    std::unique_ptr<Api> api_;
+    HttpsListener *listener_ = nullptr;
+    std::unique_ptr<QTemporaryFile> caFile_;
+    QSslCertificate ca_, serverCert_, selfSigned_;
+    QSslKey serverKey_, selfSignedKey_;
+    bool untrusted_ = false;
+    QList<RecordedRequest> requests_;
+    QHash<QString, FaultRule> faults_;
+    QHash<QString, Override> overrides_;
+    int delayMs_ = 15000;
+};
+
+} // namespace chatsim

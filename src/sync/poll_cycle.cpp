@@ -1,0 +1,259 @@
+#include "sync/poll_cycle.h"
+
+#include "conversation/document/message_blocks.h"
+#include "service/json_access.h"
+#include "sync/answer_parsers.h"
+
+#include <QSettings>
+
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+const QString kOnline = QStringLiteral("В сети");
+const QString kNewMessages = QStringLiteral("Есть новые сообщения");
+constexpr int kAwayAfterTicks = 180;
+constexpr int kReassertEveryTicks = 35;
+
+QString orPlaceholder(const QString &value, const QString &placeholder) {
+    return value.isEmpty() ? placeholder : value;
+}
+
+} // namespace
+
+PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent)
+    : QObject(parent), state_(state), api_(api), view_(view) {
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, [this] { PollTimerProc(); });
+    exitProcess_ = [] {
+        QSettings().sync();
+        std::_Exit(0);
+    };
+}
+
+void PollCycle::start() {
+    state_.ExitRequested = false;
+    state_.PollTimerId -= 1;
+    timer_.start();
+}
+
+QCoro::Task<> PollCycle::PollTimerProc() {
+    if (state_.SignedOut) {
+        timer_.stop();
+        co_return;
+    }
+    state_.ParsedOperators.clear();
+    if (state_.ExitRequested) {
+        if (!exiting_)
+            co_await runExit();
+        co_return;
+    }
+    state_.PollTimerId += 1;
+    presenceStep();
+    if (busy_)
+        co_return;
+
+    busy_ = true;
+    try {
+        co_await fullCycle();
+    } catch (...) {
+        // Any error ends the tick quietly; the next tick starts afresh.
+    }
+    busy_ = false;
+    emit tickFinished();
+}
+
+void PollCycle::presenceStep() {
+    const QPoint cursor = view_.cursorPos();
+    if (cursor == state_.LastCursorPos) {
+        state_.IdleTicks += 1;
+        if (state_.IdleTicks > kAwayAfterTicks && view_.presenceOnline()) {
+            view_.setPresence(false);
+            pendingPresence_ = false;
+        }
+    } else {
+        state_.IdleTicks = 0;
+        state_.LastCursorPos = cursor;
+        if (!view_.presenceOnline()) {
+            view_.setPresence(true);
+            pendingPresence_ = true;
+        }
+    }
+}
+
+QCoro::Task<> PollCycle::sendPresence(bool online) {
+    if (online)
+        co_await api_.keepOnline();
+    else
+        co_await api_.keepAway();
+}
+
+QCoro::Task<> PollCycle::fullCycle() {
+    // A presence change seen earlier goes first, once.
+    if (pendingPresence_) {
+        const bool online = *pendingPresence_;
+        pendingPresence_.reset();
+        co_await sendPresence(online);
+    }
+
+    // Presence re-assertion about every 37 full ticks.
+    if (state_.PresenceTicks <= kReassertEveryTicks) {
+        state_.PresenceTicks += 1;
+    } else {
+        state_.PresenceTicks = 0;
+        co_await sendPresence(state_.IdleTicks <= kAwayAfterTicks);
+    }
+    if (exiting_)
+        co_return;
+
+    const QString answerText = co_await api_.update(UsersMsgTime(state_.Dialogs.users));
+    if (exiting_)
+        co_return;
+    state_.LastAnswerText = answerText;
+
+    // One parse per answer; each section still fails on its own, and the sections before a failing
+    // one stay applied.
+    const QJsonObject answer = ParseAnswerObject(answerText.toUtf8());
+    applyOperators(answer);
+    applyVisitors(answer);
+    mergeDialogs(answer);
+    co_await addWaitingDialogs(answer);
+    if (exiting_)
+        co_return;
+    co_await typingStep();
+    if (exiting_)
+        co_return;
+    co_await statusStep();
+}
+
+void PollCycle::applyOperators(const QJsonObject &answer) {
+    view_.clearOperators();
+    state_.Operators.clear();
+    state_.ParsedOperators = ParseOps(answer);
+    for (const TOperator &op : std::as_const(state_.ParsedOperators))
+        view_.InsertOpToScrollBox(op);
+}
+
+void PollCycle::applyVisitors(const QJsonObject &answer) {
+    const TUsersSB visitors = ParseUsers(answer);
+    QSet<qint32> present;
+    present.reserve(visitors.size());
+    for (const TUserSB &visitor : visitors) {
+        present.insert(visitor.id);
+        view_.InsertUserToScrollBox(visitor);
+    }
+    // Every visitor who left goes in this same tick, entry and row together.
+    for (const qint32 id : view_.visitorRowIds()) {
+        if (present.contains(id))
+            continue;
+        for (int pos = int(state_.Visitors.size()) - 1; pos >= 0; --pos) {
+            if (state_.Visitors.at(pos).id == id) {
+                DeleteUser(state_.Visitors, pos);
+                break;
+            }
+        }
+        view_.removeVisitorRow(id);
+    }
+}
+
+void PollCycle::mergeDialogs(const QJsonObject &answer) {
+    const QList<TUserDialog> dialogs = ParseDialogs(answer);
+    for (const TUserDialog &d : dialogs) {
+        if (d.msgs.isEmpty())
+            continue;
+        const int pos = GetDialogUserId(state_.Dialogs, d.id);
+        if (pos < 0)
+            continue; // not one of ours
+        TUserDialog &entry = state_.Dialogs.users[pos];
+        const QString transcript = entry.innerHTML;
+        const QString draft = entry.optypemsg;
+        const QString visittime = entry.visittime;
+        entry = d;
+        entry.innerHTML = transcript.left(qMax<qsizetype>(0, transcript.size() - kTranscriptClosing.size())) +
+                          d.msgs + kTranscriptClosing;
+        // The draft and the visit time are the console's own; a new message must not wipe them.
+        entry.optypemsg = draft;
+        entry.visittime = visittime;
+
+        if (state_.ShownDialogId == d.id) {
+            view_.AppendTranscript(d.msgs);
+            state_.DetailsUserId = d.id;
+            view_.fillDetailsPane(d);
+        }
+        view_.setDialogRowLabels(d.id, d.name, d.email, d.newmsgcnt);
+        if (!d.newmsgcnt.isEmpty())
+            view_.FormShow(kNewMessages, d.name, d.urlto);
+    }
+}
+
+QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
+    // Every waiting conversation whose id was read is opened on the server, even when a later part
+    // of its element is malformed; the records are added only when the whole section parsed.
+    QList<qint32> ids;
+    std::optional<QList<TUserDialog>> waiting;
+    std::exception_ptr error;
+    try {
+        waiting = ParseRequestDialogs(answer, [&ids](qint32 id) { ids.append(id); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (const qint32 id : std::as_const(ids)) {
+        co_await api_.userOpen(id);
+        if (exiting_)
+            co_return;
+    }
+    if (error)
+        std::rethrow_exception(error);
+
+    for (const TUserDialog &r : *waiting) {
+        TUserDialog entry = r;
+        entry.name = orPlaceholder(r.name, r.ip);
+        entry.phone = orPlaceholder(r.phone, QStringLiteral("Телефон"));
+        entry.email = orPlaceholder(r.email, QStringLiteral("Email"));
+        entry.comment = orPlaceholder(r.comment, QStringLiteral("Добавить комментарий"));
+        entry.optypemsg = kGreeting;
+        entry.innerHTML = kTranscriptOpening + r.msgs + kTranscriptClosing;
+        entry.visittime = r.visittime;
+        view_.InsertUserToDialogs(entry);
+    }
+}
+
+QCoro::Task<> PollCycle::typingStep() {
+    const QString text = view_.draftText();
+    if (text != state_.LastDraftText) {
+        if (state_.TypingState != 1) {
+            co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("1"));
+            state_.TypingState = 1;
+        }
+    } else if (state_.TypingState != 2) {
+        co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("0"));
+        state_.TypingState = 2;
+    }
+    state_.LastDraftText = view_.draftText();
+    state_.LastShownUserId = state_.DetailsUserId;
+}
+
+QCoro::Task<> PollCycle::statusStep() {
+    const qint32 id = state_.DetailsUserId;
+    if (state_.ShownDialogId < 0 || state_.ShownDialogId != id)
+        co_return;
+    const QString answer = co_await api_.userStatus(id);
+    const TUserTyping status = ParseUserTyping(ParseAnswerObject(answer.toUtf8()));
+    // The operator may have switched conversations meanwhile: this status belongs to `id` only.
+    if (state_.DetailsUserId != id || state_.ShownDialogId != id)
+        co_return;
+    view_.setVisitorStatus(status);
+}
+
+QCoro::Task<> PollCycle::runExit() {
+    exiting_ = true;
+    timer_.stop();
+    // The slot queues the logout behind a post in flight.
+    co_await api_.logoutOnSlot();
+    view_.removeTrayIcon();
+    exitProcess_();
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/app_state.h"
+#include "service/chat_api.h"
+#include "sync/poll_view.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+// The console's heartbeat: once a second, presence, the update with its four sections, then typing
+// and the shown visitor's status. Busy from its first request to its last; a tick that finds it busy
+// only tracks presence. Also performs the exit after the main window was closed.
+class PollCycle : public QObject {
+    Q_OBJECT
+public:
+    PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent = nullptr);
+
+    // Starts the cycle at sign-in: ExitRequested false, a new timer id, the only timer that runs.
+    void start();
+    bool isRunning() const { return timer_.isActive(); }
+    bool isBusy() const { return busy_; }
+    // How the process ends on the exit path (tests replace it); by default settings are flushed and
+    // the process ends at once with code 0.
+    void setExitProcess(std::function<void()> exitProcess) { exitProcess_ = std::move(exitProcess); }
+    void setIntervalMs(int ms) { timer_.setInterval(ms); }
+
+    // One tick, as the timer runs it.
+    QCoro::Task<> PollTimerProc();
+
+signals:
+    void tickFinished(); // a full cycle ended (tests wait for it)
+
+private:
+    void presenceStep();
+    QCoro::Task<> sendPresence(bool online);
+    QCoro::Task<> fullCycle();
+    QCoro::Task<> runExit();
+    void applyOperators(const QJsonObject &answer);
+    void applyVisitors(const QJsonObject &answer);
+    void mergeDialogs(const QJsonObject &answer);
+    QCoro::Task<> addWaitingDialogs(const QJsonObject &answer);
+    QCoro::Task<> typingStep();
+    QCoro::Task<> statusStep();
+
+    AppState &state_;
+    ChatApi &api_;
+    PollView &view_;
+    QTimer timer_;
+    bool busy_ = false;
+    bool exiting_ = false;
+    std::optional<bool> pendingPresence_; // a change seen while busy: sent first in the next full cycle
+    std::function<void()> exitProcess_;
+};
+
+} // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+namespace velmora {
+
+// What the poll cycle shows in the main window. The main window implements it with its pages and
+// lists; the cycle keeps the model and tells the view what changed.
+class PollView {
+public:
+    virtual ~PollView() = default;
+
+    // The mouse cursor's screen position.
+    virtual QPoint cursorPos() const = 0;
+    // Label21 reads "В сети".
+    virtual bool presenceOnline() const = 0;
+    // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
+    virtual void setPresence(bool online) = 0;
+
+    // The operators grid: every cell goes, then one InsertOpToScrollBox per operator of the answer,
+    // which appends it to Operators and shows its cell when the filters allow.
+    virtual void clearOperators() = 0;
+    virtual void InsertOpToScrollBox(const TOperator &op) = 0;
+
+    // The visitors list: adds or refreshes one visitor (and its Visitors entry).
+    virtual void InsertUserToScrollBox(const TUserSB &visitor) = 0;
+    // Ids of the visitor rows now shown, and removal of one row.
+    virtual QList<qint32> visitorRowIds() const = 0;
+    virtual void removeVisitorRow(qint32 id) = 0;
+
+    // The dialogs column: adds the conversation (entry and row) or refreshes it.
+    virtual void InsertUserToDialogs(const TUserDialog &entry) = 0;
+    // The labels of conversation `id`'s row: name, e-mail and unread count.
+    virtual void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                                    const QString &newmsgcnt) = 0;
+
+    // The shown conversation's transcript and details pane.
+    virtual void AppendTranscript(const QString &blocks) = 0;
+    virtual void fillDetailsPane(const TUserDialog &entry) = 0;
+
+    // The notice window.
+    virtual void FormShow(const QString &msg, const QString &username, const QString &sitename) = 0;
+
+    // The message box's text, each line followed by a line break.
+    virtual QString draftText() const = 0;
+    // Label11, Label13, Label15 and the typing strip Label33.
+    virtual void setVisitorStatus(const TUserTyping &status) = 0;
+
+    // The tray icon goes on the exit path.
+    virtual void removeTrayIcon() = 0;
+};
+
+} // namespace velmora
