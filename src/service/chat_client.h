@@ -17,11 +17,11 @@ namespace velmora {
 
 // How one exchange ended.
 struct HttpResult {
-    bool ok = false;          // transport succeeded and the status is 200..299
-    int status = 0;           // HTTP status, 0 when none arrived
-    QByteArray body;          // the answer body (empty after any failure)
-    QString rawHeaders;       // the answer's header lines "Name: value", joined by "\n", in order
-    QString error;            // what went wrong, for messages; empty on success
+    bool ok = false;    // transport succeeded and the status is 200..299
+    int status = 0;     // HTTP status, 0 when none arrived
+    QByteArray body;    // the answer body (empty after any failure)
+    QString rawHeaders; // the answer's header lines "Name: value", joined by "\n", in order
+    QString error;      // what went wrong, for messages; empty on success
 };
 
 // Whether a request uses the shared cookie scope of the sign-in (token request and login).

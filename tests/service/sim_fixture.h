@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/app_state.h"
+#include "service/chat_api.h"
+#include "service/json_access.h"
+#include "service/session_cookie.h"
+#include "sim/chat_sim.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace velmora::test {
+
+// A simulator on loopback and the console's request stack pointed at it, trusting its CA.
+struct SimFixture {
+    chatsim::ChatSim sim;
+    AppState state;
+    std::unique_ptr<ChatClient> client;
+    std::unique_ptr<RequestSlot> mainSlot;
+    std::unique_ptr<RequestSlot> secondSlot;
+    std::unique_ptr<ChatApi> api;
+
+    static inline const QString login = QStringLiteral("op@velmora.test");
+    static inline const QString password = QStringLiteral("p\u00e4ss=1");
+
+    SimFixture() {
+        QVERIFY(sim.start());
+        chatsim::World &world = sim.world();
+        world.addSite(QStringLiteral("12"), QStringLiteral("shop.example"));
+        world.addOperator(3, QStringLiteral("Анна"));
+        world.addOperator(5, QStringLiteral("Борис"));
+        world.addAccount(login, password, 3);
+        for (int id : {101, 102, 103}) {
+            chatsim::Visitor visitor;
+            visitor.id = id;
+            world.addVisitor(visitor);
+        }
+        world.requestDialog(101, QStringLiteral("Здравствуйте"));
+        ServerConfig config;
+        config.apiHost = sim.apiHost();
+        config.consoleHost = sim.consoleHost();
+        config.caFile = sim.caFile();
+        rebuild(config);
+    }
+
+    void rebuild(const ServerConfig &config) {
+        api.reset();
+        secondSlot.reset();
+        mainSlot.reset();
+        client = std::make_unique<ChatClient>(config);
+        mainSlot = std::make_unique<RequestSlot>(*client);
+        secondSlot = std::make_unique<RequestSlot>(*client);
+        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
+    }
+
+    ServerConfig config() const { return client->config(); }
+
+    // The token request and the login, as the sign-in makes them; fills SessionId and CsrfToken.
+    bool signIn(bool withCookieLine = false) {
+        const HttpResult token = QCoro::waitFor(api->getCsrfToken());
+        if (!token.ok)
+            return false;
+        state.SessionId = ExtractSessionId(token.rawHeaders);
+        state.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
+        const HttpResult answer =
+            QCoro::waitFor(api->login(login, password, state.CsrfToken, withCookieLine));
+        return answer.ok && ParseAnswerObject(answer.body).contains(QStringLiteral("id"));
+    }
+
+    QByteArray cookieLine() const { return "MibewSessionID=" + state.SessionId.toLatin1() + "; "; }
+};
+
+} // namespace velmora::test
