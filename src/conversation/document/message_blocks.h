@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Who wrote a message; picks the block's class and the colour of its time line.
+enum class MessageKind { Visitor, Operator, Other };
+
+// The kind for a message's "toop": "1" the visitor, "0" an operator, anything else other.
+MessageKind KindFromToop(const QString &toop);
+
+// The start of every transcript body: the transcript box and its scrolled inner block.
+inline const QString kTranscriptOpening = QStringLiteral(
+    "<div class=\"style7\" id=\"chatform\"><div id=\"mainform\" style=\"transform: translateY(0px);\" "
+    "height=\"100%\">");
+// The end of every transcript body, always these 12 characters.
+inline const QString kTranscriptClosing = QStringLiteral("</div></div>");
+
+// One message of the transcript; the message markup is sanitised, the time text escaped.
+QString MessageBlock(MessageKind kind, const QString &timeText, const QString &message);
+// The operator's own message as shown right after sending, with the operator's name in bold.
+QString OperatorBlock(const QString &timeText, const QString &name, const QString &message);
+
+} // namespace velmora

@@ -1,0 +1,203 @@
+#include "sync/answer_parsers.h"
+
+#include "conversation/document/message_blocks.h"
+#include "service/json_access.h"
+#include "sync/local_time.h"
+
+namespace velmora {
+
+namespace {
+
+// A JSON string literal of `text`, quotes included.
+QString JsonString(const QString &text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+qint32 GetJsonInt(const QJsonObject &object, const QString &key) {
+    return ToInt32(GetJsonString(object, key));
+}
+
+// The message blocks of one conversation; `byToop` reads each message's author, otherwise every
+// message is the visitor's.
+QString ParseMessages(const QJsonObject &element, bool byToop) {
+    QString blocks;
+    const QJsonArray msgs = GetJsonArray(element, QStringLiteral("msgs"));
+    for (const QJsonValue &value : msgs) {
+        const QJsonObject msg = ElementObject(value);
+        const QString time = LocalTimeText(GetJsonString(msg, QStringLiteral("dtime")));
+        const MessageKind kind =
+            byToop ? KindFromToop(GetJsonString(msg, QStringLiteral("toop"))) : MessageKind::Visitor;
+        blocks += MessageBlock(kind, time, GetJsonString(msg, QStringLiteral("msg")));
+    }
+    return blocks;
+}
+
+// One "dialogs"/"requestdialogs" element after its id; short texts are cut on assignment.
+void FillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
+    dialog.newmsgcnt = GetJsonString(element, QStringLiteral("newmsgcnt"));
+    dialog.name = GetJsonString(element, QStringLiteral("name"));
+    dialog.phone = GetJsonString(element, QStringLiteral("phone"));
+    dialog.email = GetJsonString(element, QStringLiteral("email"));
+    dialog.comment = GetJsonString(element, QStringLiteral("comment"));
+    dialog.ip = GetJsonString(element, QStringLiteral("ip"));
+    dialog.urlfrom = GetJsonString(element, QStringLiteral("refferer"));
+    dialog.urlto = GetJsonString(element, QStringLiteral("urlsite"));
+    dialog.view = GetJsonString(element, QStringLiteral("watch"));
+    dialog.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
+    dialog.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
+    dialog.visits = GetJsonString(element, QStringLiteral("visits"));
+    dialog.msgtime = GetJsonString(element, QStringLiteral("lastmsgtime"));
+    dialog.msgs = ParseMessages(element, byToop);
+    // A parsed record carries no draft, transcript or visit time of its own.
+    dialog.optypemsg.clear();
+    dialog.innerHTML.clear();
+    dialog.visittime = QString();
+}
+
+QList<TUserDialog> ParseDialogSection(const QJsonObject &answer, const QString &section, bool byToop,
+                                      const std::function<void(qint32)> &onIdRead) {
+    QList<TUserDialog> dialogs;
+    const QJsonArray elements = GetJsonArray(answer, section);
+    for (const QJsonValue &value : elements) {
+        const QJsonObject element = ElementObject(value);
+        TUserDialog dialog;
+        dialog.id = GetJsonInt(element, QStringLiteral("id"));
+        if (onIdRead)
+            onIdRead(dialog.id);
+        FillDialog(dialog, element, byToop);
+        dialogs.append(dialog);
+    }
+    return dialogs;
+}
+
+} // namespace
+
+TOperators ParseOps(const QJsonObject &answer) {
+    TOperators operators;
+    const QJsonArray elements = GetJsonArray(answer, QStringLiteral("ops"));
+    for (const QJsonValue &value : elements) {
+        const QJsonObject element = ElementObject(value);
+        TOperator op;
+        op.id = GetJsonInt(element, QStringLiteral("id"));
+        op.name = GetJsonString(element, QStringLiteral("name"));
+        op.jpgname = GetJsonString(element, QStringLiteral("jpgname"));
+        op.status = GetJsonString(element, QStringLiteral("status"));
+        const QJsonArray sites = GetJsonArray(element, QStringLiteral("sitesdepts"));
+        for (const QJsonValue &site : sites) {
+            TSitesDepts sitesDepts;
+            sitesDepts.domain = GetJsonString(ElementObject(site), QStringLiteral("domain"));
+            op.sitesdepts.append(sitesDepts);
+        }
+        operators.append(op);
+    }
+    return operators;
+}
+
+TUsersSB ParseUsers(const QJsonObject &answer) {
+    TUsersSB users;
+    const QJsonArray elements = GetJsonArray(answer, QStringLiteral("users"));
+    for (const QJsonValue &value : elements) {
+        const QJsonObject element = ElementObject(value);
+        TUserSB user;
+        user.id = GetJsonInt(element, QStringLiteral("id"));
+        user.name = GetJsonString(element, QStringLiteral("name"));
+        user.phone = GetJsonString(element, QStringLiteral("phone"));
+        user.email = GetJsonString(element, QStringLiteral("email"));
+        user.comment = GetJsonString(element, QStringLiteral("comment"));
+        user.ip = GetJsonString(element, QStringLiteral("ip"));
+        user.urlfrom = GetJsonString(element, QStringLiteral("refferer"));
+        user.urlto = GetJsonString(element, QStringLiteral("urlsite"));
+        user.view = GetJsonString(element, QStringLiteral("watch"));
+        user.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
+        user.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
+        user.visits = GetJsonString(element, QStringLiteral("visits"));
+        user.dialogscnt = GetJsonString(element, QStringLiteral("dialogscnt"));
+        user.opname = GetJsonString(element, QStringLiteral("opname"));
+        user.opjpg = GetJsonString(element, QStringLiteral("opjpg"));
+        user.msgtime = GetJsonString(element, QStringLiteral("lastmsgtime"));
+        user.visittime = GetJsonString(element, QStringLiteral("lastvisittime"));
+        users.append(user);
+    }
+    return users;
+}
+
+QList<TUserDialog> ParseDialogs(const QJsonObject &answer) {
+    return ParseDialogSection(answer, QStringLiteral("dialogs"), false, nullptr);
+}
+
+QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,
+                                       const std::function<void(qint32)> &onIdRead) {
+    return ParseDialogSection(answer, QStringLiteral("requestdialogs"), true, onIdRead);
+}
+
+TUserTyping ParseUserTyping(const QJsonObject &answer) {
+    TUserTyping typing;
+    const QJsonArray elements = GetJsonArray(answer, QStringLiteral("usertyping"));
+    for (const QJsonValue &value : elements) {
+        const QJsonObject element = ElementObject(value);
+        typing.watch = GetJsonString(element, QStringLiteral("watch"));
+        typing.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
+        typing.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
+        typing.usrtyping = GetJsonString(element, QStringLiteral("usrtyping"));
+        typing.visits.clear();
+    }
+    return typing;
+}
+
+TStartOTUD ParseUserOpen(const QByteArray &answer) {
+    TStartOTUD messages;
+    try {
+        const QJsonArray elements = GetJsonArray(ParseAnswerObject(answer), QStringLiteral("dialogs"));
+        for (const QJsonValue &value : elements) {
+            // The element is kept even when reading it fails part-way.
+            messages.append(TStartOTUDItem{});
+            const QJsonObject element = ElementObject(value);
+            messages.last().msg = GetJsonString(element, QStringLiteral("msg"));
+            messages.last().dtime = GetJsonString(element, QStringLiteral("dtime"));
+            messages.last().toop = GetJsonString(element, QStringLiteral("toop"));
+        }
+    } catch (const AnswerError &) {
+        // What was read before the error stays; the rest is dropped.
+    }
+    return messages;
+}
+
+QString UsersMsgTime(const QList<TUserDialog> &dialogs) {
+    QString out = QStringLiteral("[");
+    for (const TUserDialog &dialog : dialogs) {
+        if (out.size() > 1)
+            out += u',';
+        out += QLatin1String("{\"userid\":") + JsonString(QString::number(dialog.id)) +
+               QLatin1String(",\"lastmsgtime\":") + JsonString(dialog.msgtime) + u'}';
+    }
+    out += u']';
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+
+#include <functional>
+
+namespace velmora {
+
+// Decoders of one section of an answer object each. A missing section, an element of the wrong
+// shape, a missing key, a non-integer id or a bad message time raise AnswerError, and nothing of the
+// section is returned.
+
+// The "ops" section of the update answer.
+TOperators ParseOps(const QJsonObject &answer);
+// The "users" section of the update answer; every text whole.
+TUsersSB ParseUsers(const QJsonObject &answer);
+// The "dialogs" section: the operator's open conversations, every message a visitor block.
+QList<TUserDialog> ParseDialogs(const QJsonObject &answer);
+// The "requestdialogs" section: waiting conversations, blocks by "toop". `onIdRead` (may be empty)
+// gets each element's id as soon as it is read, before the rest of the element.
+QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,
+                                       const std::function<void(qint32)> &onIdRead);
+// The user/status answer's "usertyping": the last element wins; `visits` stays empty.
+TUserTyping ParseUserTyping(const QJsonObject &answer);
+// The user/open answer's messages. Never fails: keeps what was read before an error (the failing
+// element with the fields read so far); an answer that is not JSON gives an empty list.
+TStartOTUD ParseUserOpen(const QByteArray &answer);
+
+// The update request's `usersmsgtime`: [{"userid":"<id>","lastmsgtime":"<msgtime>"},...] for every
+// open conversation in order, no blanks, values JSON-escaped; "[]" when there is none.
+QString UsersMsgTime(const QList<TUserDialog> &dialogs);
+
+} // namespace velmora

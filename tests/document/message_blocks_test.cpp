@@ -1,0 +1,97 @@
+#include "conversation/document/message_blocks.h"
+
+#include <QTest>
+
+using namespace velmora;
+
+class MessageBlocksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void transcriptFrame() {
+        QCOMPARE(kTranscriptOpening,
+                 QStringLiteral("<div class=\"style7\" id=\"chatform\"><div id=\"mainform\" "
+                                "style=\"transform: translateY(0px);\" height=\"100%\">"));
+        QCOMPARE(kTranscriptClosing, QStringLiteral("</div></div>"));
+        QCOMPARE(kTranscriptClosing.size(), 12);
+    }
+
+    void block_data() {
+        QTest::addColumn<QString>("toop");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("visitor")
+            << "1"
+            << "Добрый день"
+            << "<div class=\"style9\" title=\"2020-01-02 16:00:00\"><font size=\"2\" "
+               "color=\"#A0A0A0\" face=\"Arial\">2020-01-02 16:00:00</font><br>Добрый день</div>";
+        QTest::newRow("operator")
+            << "0"
+            << "hi"
+            << "<div class=\"style8\" title=\"2020-01-02 16:00:00\"><font size=\"2\" "
+               "color=\"#F0F0F0\" face=\"Arial\">2020-01-02 16:00:00</font><br>hi</div>";
+        QTest::newRow("other")
+            << "2"
+            << "closed"
+            << "<div class=\"style10\" title=\"2020-01-02 16:00:00\"><font size=\"2\" "
+               "color=\"#555555\" face=\"Arial\">2020-01-02 16:00:00</font><br>closed</div>";
+        QTest::newRow("empty toop is other")
+            << ""
+            << ""
+            << "<div class=\"style10\" title=\"2020-01-02 16:00:00\"><font size=\"2\" "
+               "color=\"#555555\" face=\"Arial\">2020-01-02 16:00:00</font><br></div>";
+        QTest::newRow("bold stays, script goes")
+            << "1"
+            << "<b>да</b><script>alert(1)</script>"
+            << "<div class=\"style9\" title=\"2020-01-02 16:00:00\"><font size=\"2\" color=\"#A0A0A0\" "
+               "face=\"Arial\">2020-01-02 16:00:00</font><br><b>да</b></div>";
+    }
+    void block() {
+        QFETCH(QString, toop);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(MessageBlock(KindFromToop(toop), QStringLiteral("2020-01-02 16:00:00"), message), expected);
+    }
+
+    void timeTextIsEscaped() {
+        const QString block =
+            MessageBlock(MessageKind::Visitor, QStringLiteral("\"><x"), QStringLiteral("m"));
+        QCOMPARE(block, QStringLiteral("<div class=\"style9\" title=\"&quot;&gt;&lt;x\"><font size=\"2\" "
+                                       "color=\"#A0A0A0\" face=\"Arial\">&quot;&gt;&lt;x</font><br>m</div>"));
+    }
+
+    void operatorBlock_data() {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain")
+            << "2024-03-01 09:15:00"
+            << "Анна"
+            << "Чем помочь?\n\r"
+            << "<div class=\"style8\" title=\"2024-03-01 09:15:00\"><font size=\"2\" "
+               "color=\"#F0F0F0\" face=\"Arial\">2024-03-01 09:15:00</font><br><b>Анна</b><br>"
+               "Чем помочь?\n\r</div>";
+        QTest::newRow("empty box") << ""
+                                   << "Анна"
+                                   << ""
+                                   << "<div class=\"style8\" title=\"\"><font size=\"2\" color=\"#F0F0F0\" "
+                                      "face=\"Arial\"></font><br><b>Анна</b><br></div>";
+        QTest::newRow("markup in name and text")
+            << "2024-03-01 09:15:00"
+            << "<img src=x onerror=alert(1)>Bob"
+            << "<i>ok</i> a<b"
+            << "<div class=\"style8\" title=\"2024-03-01 09:15:00\"><font size=\"2\" color=\"#F0F0F0\" "
+               "face=\"Arial\">2024-03-01 09:15:00</font><br><b>Bob</b><br><i>ok</i> a</div>";
+    }
+    void operatorBlock() {
+        QFETCH(QString, time);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(OperatorBlock(time, name, message), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(MessageBlocksTest)
+#include "message_blocks_test.moc"

@@ -1,0 +1,156 @@
+#include "conversation/document/message_blocks.h"
+#include "conversation/document/transcript_template.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace velmora;
+
+namespace {
+
+const QString kWebHost = QStringLiteral("https://www.velmora.chat");
+
+// The text between `open` and the next `close` in `text`.
+QString Between(const QString &text, const QString &open, const QString &close) {
+    const qsizetype from = text.indexOf(open);
+    if (from < 0)
+        return {};
+    const qsizetype start = from + open.size();
+    return text.mid(start, text.indexOf(close, start) - start);
+}
+
+// The body of the rule for `div.<cls>` in the style text.
+QString Rule(const QString &style, const QString &cls) {
+    return Between(style, "div." + cls + " {", "}");
+}
+
+QString Sha256Source(const QString &text) {
+    return "'sha256-" + QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64() + "'";
+}
+
+} // namespace
+
+class TranscriptTemplateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void documentOrder() {
+        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
+        QVERIFY(page.startsWith(
+            "<html><meta charset=\"UTF-8\"><meta http-equiv=\"Content-Security-Policy\" content=\""));
+        QVERIFY(page.endsWith("<body>" + kTranscriptOpening + kTranscriptClosing + "</body></html>"));
+        QVERIFY(!page.contains("<head"));
+        const qsizetype style = page.indexOf("<style>");
+        const qsizetype script = page.indexOf("<script type=\"text/javascript\">");
+        QVERIFY(page.indexOf("Content-Security-Policy") < style);
+        QVERIFY(style > 0 && style < script && script < page.indexOf("<body>"));
+    }
+
+    void declarations_data() {
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QStringList>("declarations");
+        const QStringList bubble{"position: relative;",
+                                 "overflow-wrap: break-word;",
+                                 "word-wrap: break-word;",
+                                 "vertical-align: middle;",
+                                 "padding-left: 10px;",
+                                 "padding-right: 5px;",
+                                 "padding-top: 5px;",
+                                 "padding-bottom: 5px;",
+                                 "border-top: 20px solid #FFFFFF;",
+                                 "border-image-slice: 40;",
+                                 "background-clip: padding-box;",
+                                 "font-family: Arial;",
+                                 "width: 343px;"};
+        QTest::newRow("style7") << "style7"
+                                << QStringList{"position: relative;", "left: 0px;",     "top: 0px;",
+                                               "width: 213px;",       "height: 120px;", "border: 0px;",
+                                               "background: #FFFFFF;"};
+        QTest::newRow("style8") << "style8"
+                                << bubble + QStringList{"left: 0px;",
+                                                        "background: #3DC76F;",
+                                                        "color: #FFFFFF;",
+                                                        "font-size: 14px;",
+                                                        "border-left: 20px solid #FFFFFF;",
+                                                        "border-image-source: url(/img/l2.png);",
+                                                        "border-image-width: 40px 0px 0px 20px;"};
+        QTest::newRow("style9") << "style9"
+                                << bubble + QStringList{"left: 230px;",
+                                                        "background: #EDEDED;",
+                                                        "color: #000000;",
+                                                        "font-size: 15px;",
+                                                        "border-right: 20px solid #FFFFFF;",
+                                                        "border-image-source: url(/img/l3.png);",
+                                                        "border-image-width: 40px 20px 0px 20px;"};
+        QTest::newRow("style10") << "style10"
+                                 << bubble + QStringList{"left: 0px;",
+                                                         "background: #FFFFFF;",
+                                                         "color: #999999;",
+                                                         "font-size: 15px;",
+                                                         "border-right: 20px solid #FFFFFF;",
+                                                         "border-image-source: url(/img/l3.png);",
+                                                         "border-image-width: 40px 20px 0px 20px;"};
+    }
+    void declarations() {
+        QFETCH(QString, cls);
+        QFETCH(QStringList, declarations);
+        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
+        const QString rule = Rule(Between(page, "<style>", "</style>"), cls);
+        QVERIFY2(!rule.isEmpty(), qPrintable(cls));
+        for (const QString &declaration : declarations)
+            QVERIFY2(rule.contains(" " + declaration), qPrintable(cls + ": " + declaration));
+        // Nothing more than the table gives.
+        QCOMPARE(rule.count(u';'), declarations.size());
+    }
+
+    void scriptFunctions() {
+        const QString script = Between(TranscriptTemplate(TranscriptCsp(kWebHost)),
+                                       "<script type=\"text/javascript\">", "</script>");
+        for (const char *function :
+             {"function onWheel(e)", "function getTranslateY(obj)", "function opposite(number)",
+              "function doupdate(message, i, title)", "function l()"})
+            QVERIFY2(script.contains(QLatin1String(function)), function);
+        QVERIFY(script.contains("textContent = message"));
+        QVERIFY(script.contains("document.readyState == \"complete\""));
+        QVERIFY(script.trimmed().endsWith("})();"));
+    }
+
+    // The policy admits exactly the script and style the page holds, and images from the web host.
+    void policyMatchesPage() {
+        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
+        const QString csp = Between(page, "http-equiv=\"Content-Security-Policy\" content=\"", "\"");
+        const QString script = Between(page, "<script type=\"text/javascript\">", "</script>");
+        const QString style = Between(page, "<style>", "</style>");
+        const QString inlineStyle = Between(kTranscriptOpening, "style=\"", "\"");
+        const QStringList directives = csp.split(QStringLiteral("; "));
+        QCOMPARE(
+            directives,
+            QStringList({"default-src 'none'", "script-src " + Sha256Source(script),
+                         "style-src " + Sha256Source(style) + " 'unsafe-hashes' " + Sha256Source(inlineStyle),
+                         "img-src https://www.velmora.chat", "base-uri 'none'", "form-action 'none'"}));
+    }
+
+    void imageSource_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("host") << "https://www.velmora.chat"
+                              << "img-src https://www.velmora.chat;";
+        QTest::newRow("path dropped") << "https://www.velmora.chat/some/path?q"
+                                      << "img-src https://www.velmora.chat;";
+        QTest::newRow("port kept") << "https://127.0.0.1:8443"
+                                   << "img-src https://127.0.0.1:8443;";
+        QTest::newRow("plain http refused") << "http://www.velmora.chat"
+                                            << "img-src 'none';";
+        QTest::newRow("injection refused") << "https://a.b; script-src *"
+                                           << "img-src 'none';";
+    }
+    void imageSource() {
+        QFETCH(QString, host);
+        QFETCH(QString, source);
+        QVERIFY2(TranscriptCsp(host).contains(source), qPrintable(TranscriptCsp(host)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TranscriptTemplateTest)
+#include "transcript_template_test.moc"
