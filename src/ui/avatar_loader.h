@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/app_state.h"
+#include "service/chat_api.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+
+namespace velmora {
+
+// Where the avatar `name` is downloaded from: a name starting with "https://" is the URL as it is;
+// any other name is a path on the API host. An empty URL when the name cannot be made one that
+// stays on that host.
+QUrl avatarUrl(const ServerConfig &config, const QString &name);
+
+// Shows `bytes` as the picture of `image`, scaled into it proportionally when the image asks for it
+// (setProportional) and otherwise unscaled from its top-left corner. Returns false, leaving the
+// picture unchanged, when the bytes are not a picture.
+bool showPictureBytes(QLabel *image, const QByteArray &bytes);
+// Makes `image` scale its pictures proportionally into its size.
+void setProportional(QLabel *image, bool proportional);
+
+// Puts avatars into picture controls, downloading each name once and keeping its bytes in
+// AvatarCache. Requests for a name whose download is in flight wait for that download.
+class AvatarLoader : public QObject {
+    Q_OBJECT
+public:
+    AvatarLoader(AppState &state, ChatApi &api, QObject *parent = nullptr);
+
+    // Shows the avatar `name` in `image`; a cached name sends no request. A failed GET, an empty
+    // body or bytes that are no picture leave the picture unchanged and cache nothing. `image` may
+    // be destroyed meanwhile.
+    QCoro::Task<> DownloadJPG(QString name, QLabel *image);
+
+private:
+    AppState &state_;
+    ChatApi &api_;
+    QHash<QString, QList<QPointer<QLabel>>> waiting_; // names in flight and the pictures that wait
+};
+
+} // namespace velmora

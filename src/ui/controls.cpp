@@ -1,0 +1,95 @@
+#include "ui/controls.h"
+
+#include <QMouseEvent>
+
+namespace velmora {
+
+Panel::Panel(QWidget *parent, const QString &name, QColor color, Bevel bevel) : QFrame(parent) {
+    setObjectName(name);
+    setColor(color);
+    setBevel(bevel);
+}
+
+void Panel::setColor(const QColor &color) {
+    color_ = color;
+    if (color.isValid())
+        setBackground(this, color);
+    else
+        setAutoFillBackground(false);
+}
+
+void Panel::setBevel(Bevel bevel) {
+    switch (bevel) {
+    case Bevel::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Bevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Bevel::Lowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    case Bevel::Tiled:
+        setFrameStyle(QFrame::Box | QFrame::Sunken);
+        break;
+    }
+    setLineWidth(1);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent *event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event) {
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+ScrollBox::ScrollBox(QWidget *parent, const QString &name, const QColor &color) : QScrollArea(parent) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    auto *inner = new QWidget;
+    inner->setObjectName(name + QStringLiteral("Content"));
+    setWidget(inner);
+    setBackground(viewport(), color);
+    setBackground(inner, color);
+}
+
+void ScrollBox::fitContent() {
+    QRect bounds;
+    for (QObject *child : content()->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isHidden() && !w->isWindow())
+            bounds |= w->geometry();
+    content()->setMinimumSize(std::max(0, bounds.right() + 1), std::max(0, bounds.bottom() + 1));
+}
+
+QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect) {
+    auto *image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(rect);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(pixmap);
+    return image;
+}
+
+void setTextColor(QWidget *widget, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget *widget, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace velmora
