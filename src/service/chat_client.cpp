@@ -69,8 +69,11 @@ QCoro::Task<HttpResult> ChatClient::get(QUrl url, CookieScope scope) {
 QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                          CookieScope scope) {
     QNetworkRequest request = makeRequest(url, scope);
-    if (sessionId)
+    if (sessionId) {
+        // The session cookie line is the whole Cookie header: the jar must not replace it.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setRawHeader("Cookie", SessionCookieValue(*sessionId));
+    }
     QHttpMultiPart *multi = form.toHttpMultiPart(nullptr);
     QNetworkReply *reply = manager_.post(request, multi);
     multi->setParent(reply); // the body lives as long as the reply that sends it

@@ -1,0 +1,77 @@
+#include "session/auto_sign_in.h"
+
+#include "service/chat_api.h"
+#include "service/json_access.h"
+#include "service/session_cookie.h"
+#include "session/credential_store.h"
+#include "session/login_answer.h"
+#include "session/sign_in_target.h"
+#include "session/sign_in_window.h"
+#include "ui/message_box.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+namespace {
+const QString Zero = QStringLiteral("0");
+}
+
+QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
+    QPointer<TForm8> form = &form_;
+    QString login;
+    try {
+        state_.CsrfToken = Zero;
+        login = store_.storedLogin();
+        const QString password = co_await store_.storedPassword();
+        if (password == Zero) {
+            // Nothing to sign in with: the e-mail alone (if any) is offered in the sign-in window.
+            showSignInWindow(login);
+            co_return;
+        }
+
+        const HttpResult token = co_await api_.getCsrfToken();
+        if (!token.ok) {
+            showPlainMessage(form, connectionLostText());
+            showSignInWindow(login);
+            co_return;
+        }
+        state_.SessionId = ExtractSessionId(token.rawHeaders);
+        state_.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
+
+        const HttpResult answer = co_await api_.login(login, password, state_.CsrfToken, true);
+        if (!answer.ok) {
+            showPlainMessage(form, connectionLostText(QStringLiteral("4")));
+            showSignInWindow(login);
+            co_return;
+        }
+        target_.setLastAnswerText(QString::fromUtf8(answer.body));
+        const QJsonObject keys = LoginAnswerKeys(answer.body);
+        if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
+            showSignInWindow(login);
+            co_return;
+        }
+        GetJsonString(keys, QStringLiteral("id")); // required; its value is not used
+        const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
+        if (!avatar.isEmpty())
+            target_.loadOperatorAvatar(avatar, false);
+        target_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
+        target_.clearSites(true);
+        InsertAnswerSites(state_, target_, answer.body);
+        target_.appendFixedMenuItems(true);
+
+        if (form)
+            form->hide();
+        state_.ExitRequested = false;
+        target_.showSignedIn();
+    } catch (const std::exception &error) {
+        reportFlowError(form, error);
+    }
+}
+
+void AutoSignIn::showSignInWindow(const QString &login) {
+    target_.hideMain();
+    form_.showForSignIn(login == Zero ? QString() : login);
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "model/app_state.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace velmora {
+
+class ChatApi;
+class CredentialStore;
+class SignInTarget;
+class TForm8;
+
+// The automatic sign-in at start-up with the remembered credentials. When none are remembered, or
+// the server cannot be reached or refuses them, the sign-in window is shown instead, its e-mail box
+// filled with the remembered e-mail.
+class AutoSignIn {
+public:
+    AutoSignIn(AppState &state, ChatApi &api, SignInTarget &target, TForm8 &form, CredentialStore &store)
+        : state_(state), api_(api), target_(target), form_(form), store_(store) {}
+
+    // The routine of the one-shot start-up timer.
+    QCoro::Task<> AutoSignInTimerProc();
+
+private:
+    void showSignInWindow(const QString &login);
+    AppState &state_;
+    ChatApi &api_;
+    SignInTarget &target_;
+    TForm8 &form_;
+    CredentialStore &store_;
+};
+
+} // namespace velmora

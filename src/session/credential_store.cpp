@@ -1,0 +1,105 @@
+#include "session/credential_store.h"
+
+#include <QScopedPointer>
+#include <QSettings>
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+namespace velmora {
+
+namespace {
+
+const QString Zero = QStringLiteral("0");
+
+// The settings of the session: organisation and application "Velmora", group "cookie".
+struct CookieSettings {
+    QSettings settings{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                       QStringLiteral("Velmora")};
+    CookieSettings() { settings.beginGroup(QStringLiteral("cookie")); }
+    ~CookieSettings() {
+        settings.endGroup();
+        settings.sync();
+    }
+};
+
+template <typename JobT> JobT *prepare(JobT *job) {
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(CredentialStore::KeychainKey);
+    return job;
+}
+
+} // namespace
+
+QString CredentialStore::storedLogin() const {
+    CookieSettings cookie;
+    return cookie.settings.value(QStringLiteral("login"), Zero).toString();
+}
+
+QCoro::Task<QString> CredentialStore::storedPassword() {
+    QScopedPointer<QKeychain::ReadPasswordJob, QScopedPointerDeleteLater> job(
+        prepare(new QKeychain::ReadPasswordJob(KeychainService)));
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
+    job->start();
+    co_await std::move(finished);
+    if (job->error() != QKeychain::NoError || job->textData().isEmpty())
+        co_return Zero;
+    co_return job->textData();
+}
+
+QCoro::Task<bool> CredentialStore::rememberSignIn(QString login, QString password, bool remember) {
+    {
+        CookieSettings cookie;
+        cookie.settings.setValue(QStringLiteral("logedin"),
+                                 remember ? QStringLiteral("true") : QStringLiteral("false"));
+        cookie.settings.setValue(QStringLiteral("login"), login);
+    }
+    if (!remember) {
+        co_await deletePassword();
+        co_return true;
+    }
+    co_return co_await writePassword(password);
+}
+
+QCoro::Task<> CredentialStore::forgetSignIn() {
+    {
+        CookieSettings cookie;
+        cookie.settings.setValue(QStringLiteral("cookie"), Zero);
+        cookie.settings.setValue(QStringLiteral("login"), Zero);
+        cookie.settings.setValue(QStringLiteral("password"), Zero);
+    }
+    co_await deletePassword();
+}
+
+bool CredentialStore::takeKeychainNotice() {
+    if (!keychainFailed_ || keychainNoticeGiven_)
+        return false;
+    keychainNoticeGiven_ = true;
+    return true;
+}
+
+QCoro::Task<bool> CredentialStore::writePassword(QString password) {
+    QScopedPointer<QKeychain::WritePasswordJob, QScopedPointerDeleteLater> job(
+        prepare(new QKeychain::WritePasswordJob(KeychainService)));
+    job->setTextData(password);
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
+    job->start();
+    co_await std::move(finished);
+    if (job->error() == QKeychain::NoError)
+        co_return true;
+    keychainFailed_ = true;
+    // Whatever an earlier run remembered must not outlive a password that could not be replaced.
+    co_await deletePassword();
+    co_return false;
+}
+
+QCoro::Task<> CredentialStore::deletePassword() {
+    QScopedPointer<QKeychain::DeletePasswordJob, QScopedPointerDeleteLater> job(
+        prepare(new QKeychain::DeletePasswordJob(KeychainService)));
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
+    job->start();
+    co_await std::move(finished);
+}
+
+} // namespace velmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+namespace velmora {
+
+// The bundled chat server simulator, started as a child process for the demo mode.
+class DemoServer {
+public:
+    ~DemoServer();
+
+    // Starts velmora-chat-sim on a free loopback port and waits (up to 15 s, before the console's
+    // event loop runs) for it to say where it listens. Empty on success, otherwise what went wrong.
+    QString start();
+    QString apiHost() const { return apiHost_; }
+    QString consoleHost() const;
+    QString caFile() const { return caFile_; }
+
+    static inline const QString DemoLogin = QStringLiteral("demo@velmora.test");
+    static inline const QString DemoPassword = QStringLiteral("demo");
+
+private:
+    static QString findExecutable();
+    std::unique_ptr<QProcess> process_;
+    QString apiHost_;
+    QString caFile_;
+};
+
+} // namespace velmora

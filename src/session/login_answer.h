@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/app_state.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace velmora {
+
+class SignInTarget;
+
+// A login answer read as JSON; a text that is not a JSON object counts as having no keys.
+QJsonObject LoginAnswerKeys(const QByteArray &answer);
+
+// `Sites` := the answer's sites; then one site box per site, in order, with its id as a 32-bit
+// integer. A site id that is not an integer throws after the boxes of the earlier sites were made.
+void InsertAnswerSites(AppState &state, SignInTarget &target, const QByteArray &answer);
+
+// A message box whose text is shown as plain text, whatever it holds.
+QMessageBox *showPlainMessage(QWidget *parent, const QString &text,
+                              QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// Reports an error that ended a flow, with its description.
+void reportFlowError(QWidget *parent, const std::exception &error);
+
+} // namespace velmora

@@ -1,0 +1,28 @@
+#include "session/sign_out_flow.h"
+
+#include "service/chat_api.h"
+#include "session/credential_store.h"
+#include "session/login_answer.h"
+#include "session/sign_in_target.h"
+#include "session/sign_in_window.h"
+#include "ui/message_box.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+QCoro::Task<> SignOutFlow::Label5Click() {
+    QPointer<TForm8> form = &form_;
+    state_.SignedOut = true; // the next poll tick stops its timer
+    target_.hideMain();
+    form_.showForSignIn();
+    const HttpResult result = co_await api_.logout();
+    if (!result.ok) {
+        // The credentials stay: the next start signs in with them again.
+        showPlainMessage(form, connectionLostText(QStringLiteral("2")));
+        co_return;
+    }
+    co_await store_.forgetSignIn();
+}
+
+} // namespace velmora

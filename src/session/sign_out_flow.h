@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/app_state.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace velmora {
+
+class ChatApi;
+class CredentialStore;
+class SignInTarget;
+class TForm8;
+
+// Sign-out: back to the sign-in window, the logout on the server, then the credentials forgotten.
+class SignOutFlow {
+public:
+    SignOutFlow(AppState &state, ChatApi &api, SignInTarget &target, TForm8 &form, CredentialStore &store)
+        : state_(state), api_(api), target_(target), form_(form), store_(store) {}
+
+    // A click on "Выход" in the main window.
+    QCoro::Task<> Label5Click();
+
+private:
+    AppState &state_;
+    ChatApi &api_;
+    SignInTarget &target_;
+    TForm8 &form_;
+    CredentialStore &store_;
+};
+
+} // namespace velmora

@@ -1,0 +1,136 @@
+#include "session_rig.h"
+
+#include <QRegularExpression>
+
+using namespace sessiontest;
+
+namespace {
+
+void remember(const QString &login, const QString &password, bool rememberPassword = true) {
+    CredentialStore store;
+    QVERIFY(QCoro::waitFor(store.rememberSignIn(login, password, rememberPassword)));
+}
+
+} // namespace
+
+class AutoSignInTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { forgetEverything(); }
+    void cleanup() { closeMessages(); }
+
+    // Without a remembered password nothing is sent: the sign-in window asks, with the e-mail if known.
+    void withoutPasswordShowsSignInWindow_data() {
+        QTest::addColumn<QString>("storedLogin"); // empty: nothing stored
+        QTest::newRow("nothing stored") << QString();
+        QTest::newRow("e-mail remembered, password not") << Login;
+        QTest::newRow("after sign-out") << "0";
+    }
+    void withoutPasswordShowsSignInWindow() {
+        QFETCH(QString, storedLogin);
+        if (storedLogin == "0") {
+            remember(Login, Password);
+            CredentialStore store;
+            QCoro::waitFor(store.forgetSignIn());
+        } else if (!storedLogin.isEmpty()) {
+            remember(storedLogin, Password, false);
+        }
+        Rig rig;
+
+        QCoro::waitFor(rig.controller->AutoSignInTimerProc());
+
+        QVERIFY(rig.sim.requests().isEmpty());
+        QCOMPARE(rig.target.calls, QStringList{"hideMain"});
+        QVERIFY(rig.form().isVisible());
+        QCOMPARE(rig.form().Edit1->text(), storedLogin == "0" ? QString() : storedLogin);
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(rig.state.CsrfToken, QStringLiteral("0"));
+    }
+
+    void storedCredentialsSignInWithCookieLine() {
+        remember(Login, Password);
+        Rig rig;
+        rig.sim.world().op(5)->jpgname = "/files/avatar/5.jpg";
+
+        QCoro::waitFor(rig.controller->AutoSignInTimerProc());
+
+        QCOMPARE(messageTexts(), QStringList());
+        const auto logins = rig.sim.requestsTo("login");
+        QCOMPARE(logins.size(), 1);
+        QCOMPARE(logins[0].field("login"), Login);
+        QCOMPARE(logins[0].field("password"), Password);
+        QCOMPARE(logins[0].field("csrf_token"), rig.state.CsrfToken);
+        const QByteArray cookieLine = "MibewSessionID=" + rig.state.SessionId.toLatin1() + "; ";
+        QVERIFY2(logins[0].header("Cookie").startsWith(cookieLine), logins[0].header("Cookie").constData());
+        QCOMPARE(rig.sim.signedInOperator(rig.state.SessionId), 5);
+
+        QCOMPARE(rig.target.calls.size(), 8);
+        QVERIFY(rig.target.calls[0].startsWith("memo:{"));
+        QCOMPARE(rig.target.calls.mid(1),
+                 (QStringList{"avatar:/files/avatar/5.jpg:0", "name:Анна", "clear:1", "site:12:a.example",
+                              "site:13:b.example", "fixed:1", "shown"}));
+        QVERIFY(!rig.form().isVisible());
+        QCOMPARE(setting("login"), Login); // the settings are left as they were
+        QCOMPARE(setting("logedin"), QStringLiteral("true"));
+    }
+
+    void emptyAvatarLeavesThePicture() {
+        remember(Login, Password);
+        Rig rig;
+
+        QCoro::waitFor(rig.controller->AutoSignInTimerProc());
+
+        QVERIFY(rig.target.calls.contains("shown"));
+        QVERIFY(rig.target.calls.filter(QRegularExpression("^avatar:")).isEmpty());
+    }
+
+    // A refusal or a failed exchange ends at the sign-in window with the remembered e-mail.
+    void failureShowsSignInWindow_data() {
+        QTest::addColumn<QString>("faultPath");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("memo");
+        QTest::newRow("code refusal: no message")
+            << QString() << QByteArray(R"({"code":401,"message":"Неверный логин или пароль"})")
+            << QStringList{} << true;
+        QTest::newRow("empty answer") << QString() << QByteArray("") << QStringList{} << true;
+        QTest::newRow("token unreachable")
+            << "get-csrf-token" << QByteArray() << QStringList{"Отсутствует связь с сервером\n\r"} << false;
+        QTest::newRow("login fails") << "login" << QByteArray()
+                                     << QStringList{"Отсутствует связь с сервером4\n\r"} << false;
+    }
+    void failureShowsSignInWindow() {
+        QFETCH(QString, faultPath);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, memo);
+        remember(Login, Password);
+        Rig rig;
+        if (!faultPath.isEmpty())
+            rig.sim.setFault(faultPath, chatsim::Fault::Drop);
+        if (!answer.isNull())
+            rig.sim.setAnswerOverride("login", answer);
+
+        QCoro::waitFor(rig.controller->AutoSignInTimerProc());
+
+        QCOMPARE(messageTexts(), messages);
+        QStringList expected{"hideMain"};
+        if (memo)
+            expected.prepend("memo:" + QString::fromUtf8(answer));
+        QCOMPARE(rig.target.calls, expected);
+        QVERIFY(rig.form().isVisible());
+        QCOMPARE(rig.form().Edit1->text(), Login);
+        QCOMPARE(keychainPassword(), Password); // still remembered for the next start
+    }
+
+    void startTimerRunsOnce() {
+        Rig rig;
+        rig.controller->StartMainTimer();
+        QCOMPARE(rig.state.SignInTimerId, 1);
+        QTRY_VERIFY(rig.form().isVisible());
+        QCOMPARE(rig.target.calls, QStringList{"hideMain"});
+    }
+};
+
+QTEST_MAIN(AutoSignInTest)
+#include "auto_sign_in_test.moc"

@@ -1,0 +1,34 @@
+#include "session_rig.h"
+
+using namespace sessiontest;
+
+// No Secret Service on the session bus: the console signs in but cannot remember the password.
+class KeychainUnavailableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-no-bus"); }
+
+    void signsInAndSaysSoOnce() {
+        Rig rig;
+        rig.type(Login, Password);
+
+        rig.signIn();
+
+        QVERIFY(rig.target.calls.contains("shown"));
+        QCOMPARE(messageTexts(),
+                 QStringList{"Системное хранилище паролей недоступно: пароль не будет запомнен."});
+        QCOMPARE(setting("login"), Login);
+        QVERIFY(!settingsFile().contains(Password.toUtf8()));
+        CredentialStore store;
+        QCOMPARE(QCoro::waitFor(store.storedPassword()), QStringLiteral("0"));
+
+        closeMessages();
+        rig.form().showForSignIn();
+        rig.signIn();
+        QCOMPARE(rig.target.calls.count("shown"), 2);
+        QCOMPARE(messageTexts(), QStringList());
+    }
+};
+
+QTEST_MAIN(KeychainUnavailableTest)
+#include "keychain_unavailable_test.moc"
