@@ -23,15 +23,16 @@ const QColor kPaleText(0xCA, 0xE4, 0xD9);
 // The longest a chime may keep its player: the sound is about half a second.
 constexpr int kChimeLifetimeMs = 5000;
 
+// A label of fixed size that wraps its text (no autosize).
 QLabel *textLabel(QWidget *parent, const QString &name, const QRect &rect, const QColor &color,
-                  const QString &text, bool wrap) {
+                  const QString &text) {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(arialFont(15));
     setTextColor(label, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(wrap);
+    label->setWordWrap(true);
     label->setGeometry(rect);
     label->setText(text);
     return label;
@@ -71,14 +72,15 @@ TForm6::TForm6(NoticeHost *host, QWidget *parent) : QWidget(parent), host_(host)
     setFont(tahomaFont(11));
     setBackground(this, kNoticeColor);
 
-    Label2 = textLabel(this, QStringLiteral("Label2"), QRect(35, 20, 149, 17), kPaleText,
-                       QStringLiteral("Входящее сообщение"), false);
+    // The heading sizes itself to its text (149 x 17 in the original face).
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Входящее сообщение"), arialFont(15),
+                       kPaleText, QPoint(35, 20));
     Image4 = makePicture(this, QStringLiteral("Image4"),
                          picture(QStringLiteral("notice_bubble"), QSize(20, 21)), QRect(35, 56, 20, 21));
     Label1 = textLabel(this, QStringLiteral("Label1"), QRect(70, 55, 297, 28), kPaleText,
-                       QStringLiteral("username - sitename"), true);
+                       QStringLiteral("username - sitename"));
     Label3 = textLabel(this, QStringLiteral("Label3"), QRect(35, 89, 337, 18), Qt::white,
-                       QStringLiteral("сообщение"), true);
+                       QStringLiteral("сообщение"));
     Image1 =
         pictureButton(this, QStringLiteral("Image1"), QStringLiteral("close_cross"), QRect(368, 8, 14, 12));
 

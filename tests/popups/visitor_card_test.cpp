@@ -1,0 +1,251 @@
+// The visitor card: filling it, and starting a conversation against the simulator over TLS.
+#include "conversation/document/message_blocks.h"
+#include "service/sim_fixture.h"
+#include "ui/visitor_card.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// The main window as the card sees it: records every call in order.
+struct RecordingHost : CardHost {
+    QList<TUserDialog> inserted;
+    QStringList calls;
+    void InsertUserToDialogs(const TUserDialog &entry) override {
+        inserted.append(entry);
+        calls.append(QStringLiteral("insert %1").arg(entry.id));
+    }
+    void showChatPage() override { calls.append(QStringLiteral("chat page")); }
+    void selectDialog(qint32 id) override { calls.append(QStringLiteral("select %1").arg(id)); }
+};
+
+TUserSB visitor(qint32 id, const QString &name = {}, const QString &comment = {}) {
+    TUserSB user;
+    user.id = id;
+    user.name = name;
+    user.phone = QStringLiteral("+7 900 000-00-00");
+    user.email = QStringLiteral("v@x.example");
+    user.comment = comment;
+    user.ip = QStringLiteral("10.1.2.3");
+    user.urlfrom = QStringLiteral("https://search.example/?q=цветы");
+    user.urlto = QStringLiteral("https://shop.example/");
+    user.view = QStringLiteral("https://shop.example/roses");
+    user.onsitetime = QStringLiteral("00:03:10");
+    user.pageviews = QStringLiteral("4");
+    user.visits = QStringLiteral("2");
+    user.msgtime = QStringLiteral("2024-05-01 10:00:00");
+    user.visittime = QStringLiteral("2024-05-01 09:55:00");
+    return user;
+}
+
+QMessageBox *messageBox() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+class VisitorCardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SimFixture> fx;
+    RecordingHost host;
+    std::unique_ptr<TForm7> card;
+
+    // Visitor 102 has written, an operator answered, and a system line followed.
+    void giveVisitor102ThreeMessages() {
+        chatsim::World &world = fx->sim.world();
+        world.requestDialog(102, QStringLiteral("Добрый день"));
+        world.openDialog(102, 3);
+        world.operatorWrites(102, QStringLiteral("Здравствуйте!"));
+        world.conversation(102)->messages.append(
+            chatsim::Message{QStringLiteral("Диалог передан"), world.stamp(), QStringLiteral("2")});
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<test::SimFixture>();
+        QVERIFY(fx->signIn());
+        host = RecordingHost();
+        card = std::make_unique<TForm7>(*fx->api, &host);
+    }
+    void cleanup() {
+        card.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(w))
+                delete w;
+        fx.reset();
+    }
+
+    void window() {
+        QCOMPARE(card->objectName(), QStringLiteral("Form7"));
+        QCOMPARE(card->size(), QSize(180, 458));
+        QVERIFY(card->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(card->Panel1->geometry(), QRect(0, 0, 180, 458));
+        const QList<std::pair<QWidget *, QRect>> places = {
+            {card->Edit1, QRect(19, 8, 137, 21)},     {card->Edit2, QRect(41, 35, 114, 21)},
+            {card->Edit3, QRect(41, 62, 114, 21)},    {card->Memo2, QRect(18, 89, 137, 89)},
+            {card->Label11, QRect(18, 311, 137, 36)}, {card->Panel12, QRect(18, 348, 137, 2)},
+            {card->Image1, QRect(28, 420, 111, 23)}};
+        for (const auto &[widget, place] : places)
+            QCOMPARE(widget->geometry(), place);
+        QCOMPARE(card->Label6->text(), QStringLiteral("IP пользователя:"));
+        QCOMPARE(card->Label14->text(), QStringLiteral("Просмотрено страниц: "));
+        QCOMPARE(card->Label15->pos(), QPoint(141, 383));
+        QCOMPARE(card->Label17->pos(), QPoint(69, 401));
+    }
+
+    void fill_data() {
+        QTest::addColumn<TUserSB>("user");
+        QTest::addColumn<QStringList>("boxes"); // Edit1, Edit2, Edit3, Memo2
+        TUserSB empty;
+        empty.id = 7;
+        QTest::newRow("nothing known")
+            << empty << QStringList{"Имя", "Телефон", "Email", "Добавить комментарий"};
+        QTest::newRow("all known") << visitor(8, "Ольга", "VIP")
+                                   << QStringList{"Ольга", "+7 900 000-00-00", "v@x.example", "VIP"};
+    }
+    void fill() {
+        QFETCH(TUserSB, user);
+        QFETCH(QStringList, boxes);
+        card->SetUserInfo(user);
+        QCOMPARE(card->CardUser.id, user.id);
+        QCOMPARE((QStringList{card->Edit1->text(), card->Edit2->text(), card->Edit3->text(),
+                              card->Memo2->toPlainText()}),
+                 boxes);
+        QCOMPARE((QStringList{card->Label7->text(), card->Label9->text(), card->Label23->text(),
+                              card->Label11->text(), card->Label13->text(), card->Label15->text(),
+                              card->Label17->text()}),
+                 (QStringList{user.ip, user.urlfrom, user.urlto, user.view, user.onsitetime, user.pageviews,
+                              user.visits}));
+    }
+
+    // The unnamed visitor's conversation is added under the IP, with the transcript of the server's
+    // messages in order, then shown and selected; the card hides.
+    void start() {
+        giveVisitor102ThreeMessages();
+        card->show();
+        card->SetUserInfo(visitor(102));
+        fx->sim.clearRequests();
+
+        QCoro::waitFor(card->Image1Click());
+
+        QCOMPARE(fx->sim.requestsTo(QStringLiteral("user/open")).size(), 1);
+        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
+        const TUserDialog &entry = host.inserted.first();
+        QCOMPARE(entry.name.str(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(entry.newmsgcnt.str(), QString());
+        QCOMPARE(entry.phone.str(), QStringLiteral("+7 900 000-00-00"));
+        QCOMPARE(entry.email.str(), QStringLiteral("v@x.example"));
+        QCOMPARE(entry.ip.str(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(entry.urlto.str(), QStringLiteral("https://shop.example/"));
+        QCOMPARE(entry.visits.str(), QStringLiteral("2"));
+        QCOMPARE(entry.optypemsg, QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
+        QCOMPARE(entry.msgtime.str(), QStringLiteral("2024-05-01 10:00:00"));
+        QCOMPARE(entry.visittime.str(), QStringLiteral("2024-05-01 09:55:00"));
+
+        const QString &html = entry.innerHTML;
+        QVERIFY(html.startsWith(kTranscriptOpening));
+        QVERIFY(html.endsWith(kTranscriptClosing));
+        const qsizetype visitorAt = html.indexOf(QStringLiteral("class=\"style9\""));
+        const qsizetype operatorAt = html.indexOf(QStringLiteral("class=\"style8\""));
+        const qsizetype otherAt = html.indexOf(QStringLiteral("class=\"style10\""));
+        QVERIFY(visitorAt > 0 && visitorAt < operatorAt && operatorAt < otherAt);
+        QVERIFY(html.indexOf(QStringLiteral("Добрый день")) > visitorAt);
+        QVERIFY(html.indexOf(QStringLiteral("Диалог передан")) > otherAt);
+        QCOMPARE(card->CardMessages.size(), 3);
+        QVERIFY(card->isHidden());
+        QVERIFY(card->Image1->isEnabled());
+    }
+
+    void comment_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // empty: the operator leaves the box alone
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("no comment") << ""
+                                    << ""
+                                    << "Добавить комментарий";
+        QTest::newRow("replaced placeholder") << ""
+                                              << "Хочет скидку"
+                                              << "Хочет скидку";
+        QTest::newRow("stored comment") << "Постоянный клиент"
+                                        << ""
+                                        << "Постоянный клиент";
+    }
+    // Only the comment is taken from the card's boxes; the name is the visitor's, whatever is typed.
+    void comment() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        card->SetUserInfo(visitor(103, QStringLiteral("Пётр"), stored));
+        card->Edit1->setText(QStringLiteral("Другое имя"));
+        if (!typed.isEmpty())
+            card->Memo2->setPlainText(typed);
+        QCoro::waitFor(card->Image1Click());
+        QCOMPARE(host.inserted.size(), 1);
+        QTEST(host.inserted.first().comment, "passed");
+        QCOMPARE(host.inserted.first().name.str(), QStringLiteral("Пётр"));
+        QCOMPARE(host.inserted.first().innerHTML, kTranscriptOpening + kTranscriptClosing);
+    }
+
+    // While the opening runs the button is off and losing the focus does not hide the card.
+    void busyWhileOpening() {
+        fx->sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Delay, 1);
+        fx->sim.setDelayMs(3000);
+        card->SetUserInfo(visitor(102));
+        card->show();
+        card->activateWindow();
+        QTRY_VERIFY(card->isActiveWindow());
+
+        QCoro::Task<> opening = card->Image1Click();
+        QVERIFY(card->opening());
+        QVERIFY(!card->Image1->isEnabled());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(card->isVisible());
+
+        QCoro::waitFor(std::move(opening));
+        QCOMPARE(host.calls.size(), 3);
+        QVERIFY(card->isHidden());
+        QVERIFY(card->Image1->isEnabled());
+    }
+
+    void hidesOnFocusLoss() {
+        card->show();
+        card->activateWindow();
+        QTRY_VERIFY(card->isActiveWindow());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(card->isHidden());
+    }
+
+    // A message time that cannot be read: an error box, nothing added, the card stays usable.
+    void badTime() {
+        fx->sim.setAnswerOverride(
+            QStringLiteral("user/open"),
+            R"({"dialogs":[{"msg":"a","dtime":"2024-05-01 10:00:00","toop":"1"},{"msg":"b","dtime":"вчера","toop":"0"}]})");
+        card->show();
+        card->SetUserInfo(visitor(102));
+        QCoro::waitFor(card->Image1Click());
+        QVERIFY(host.calls.isEmpty());
+        QVERIFY(messageBox());
+        QCOMPARE(messageBox()->icon(), QMessageBox::Critical);
+        QVERIFY(card->Image1->isEnabled());
+        QVERIFY(!card->opening());
+    }
+};
+
+QTEST_MAIN(VisitorCardTest)
+#include "visitor_card_test.moc"
