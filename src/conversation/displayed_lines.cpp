@@ -1,0 +1,37 @@
+#include "conversation/displayed_lines.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace velmora {
+
+QStringList DisplayedLines(QTextEdit *box) {
+    QTextDocument *document = box->document();
+    // Asking for the size finishes the layout of every block, not only of the visible ones.
+    document->documentLayout()->documentSize();
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const bool last = !block.next().isValid();
+        if (text.isEmpty()) {
+            if (!last)
+                lines.append(QString());
+            continue;
+        }
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            lines.append(text);
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(text.mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
+} // namespace velmora

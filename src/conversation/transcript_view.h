@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QStringList>
+#include <QWebEngineView>
+
+namespace velmora {
+
+class TranscriptPage;
+
+// The transcript view (WebBrowser1): the template is loaded once; afterwards only the body's markup
+// changes. The view keeps its own copy of the body it wrote, which is what ReadTranscript returns.
+// Changes made before the page has loaded are queued and applied, in order, once it has.
+class TranscriptView : public QWebEngineView {
+    Q_OBJECT
+public:
+    // `webHost` is the product web host ("https://host"), base of the template's border images.
+    explicit TranscriptView(const QString &webHost, QWidget *parent = nullptr);
+
+    // The body markup the view holds.
+    QString ReadTranscript() const { return body_; }
+    // Replaces the body with `body`, then scrolls to the end.
+    void ShowTranscript(const QString &body);
+    // Adds `blocks` at the end of the mainform block, then scrolls to the end.
+    void AppendTranscript(const QString &blocks);
+    // Scrolls the page 100000 pixels down.
+    void ScrollTranscriptToEnd();
+    // Runs the page's doupdate(S, I, T) with every double quote of S turned into an apostrophe;
+    // errors of the call are swallowed.
+    void CallFoo(const QString &S, int I, const QString &T);
+
+    // The template has finished loading and queued changes have been applied.
+    bool isLoaded() const { return loaded_; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void push(const QString &script);
+    void onLoadFinished();
+
+    TranscriptPage *page_;
+    QString body_;
+    QStringList pending_;
+    bool loaded_ = false;
+};
+
+} // namespace velmora

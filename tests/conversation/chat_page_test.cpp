@@ -1,0 +1,337 @@
+// The chat page offscreen: places of its controls, the message box's displayed lines, Enter and
+// Ctrl+Enter, the quick phrases, the details pane, and the send against the simulator.
+#include "conversation/chat_host.h"
+#include "conversation/chat_page.h"
+#include "conversation/document/message_blocks.h"
+#include "conversation/document/prepare_message.h"
+#include "conversation/elided_label.h"
+#include "conversation/transcript_view.h"
+#include "service/sim_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace velmora;
+
+// Shared contexts must be requested before the application object exists.
+static const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+struct Host : ChatHost {
+    std::optional<qint32> shown;
+    QString operatorName() const override { return QStringLiteral("Анна"); }
+    std::optional<qint32> shownConversation() const override { return shown; }
+};
+
+class ChatPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SimFixture> sim;
+    Host host;
+    std::unique_ptr<ChatPage> page;
+
+    QRect placeIn(QWidget *widget, QWidget *ancestor) {
+        return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+    }
+    QList<chatsim::RecordedRequest> sent() const {
+        return sim->sim.requestsTo(QStringLiteral("/api-chat/operator/message"));
+    }
+
+private slots:
+    void initTestCase() {
+        sim = std::make_unique<test::SimFixture>();
+        QVERIFY(sim->signIn());
+    }
+    void init() {
+        host.shown.reset();
+        sim->sim.clearFaults();
+        page = std::make_unique<ChatPage>(*sim->api, host);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void cleanup() {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget))
+                delete widget;
+        page.reset();
+    }
+    void cleanupTestCase() { sim.reset(); }
+
+    void geometry_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ancestor");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("Panel6") << "Panel6"
+                                << "ChatPage" << QRect(748, 0, 174, 580);
+        QTest::newRow("Panel22") << "Panel22"
+                                 << "ChatPage" << QRect(0, 0, 73, 580);
+        QTest::newRow("Panel9") << "Panel9"
+                                << "ChatPage" << QRect(664, 0, 84, 580);
+        QTest::newRow("WebBrowser1") << "WebBrowser1"
+                                     << "Panel24" << QRect(0, 0, 591, 411);
+        QTest::newRow("Panel8") << "Panel8"
+                                << "Panel24" << QRect(0, 411, 591, 26);
+        QTest::newRow("Label33") << "Label33"
+                                 << "Panel8" << QRect(0, 0, 591, 26);
+        QTest::newRow("Panel25") << "Panel25"
+                                 << "Panel24" << QRect(0, 437, 591, 88);
+        QTest::newRow("Panel10") << "Panel10"
+                                 << "Panel24" << QRect(0, 525, 591, 55);
+        QTest::newRow("Image3") << "Image3"
+                                << "Panel25" << QRect(1, 1, 23, 86);
+        QTest::newRow("Memo1") << "Memo1"
+                               << "Panel25" << QRect(24, 1, 546, 86);
+        QTest::newRow("Image2") << "Image2"
+                                << "Panel25" << QRect(570, 1, 20, 86);
+        QTest::newRow("Edit1") << "Edit1"
+                               << "Panel6" << QRect(16, 16, 137, 21);
+        QTest::newRow("Edit2") << "Edit2"
+                               << "Panel6" << QRect(39, 43, 114, 21);
+        QTest::newRow("Memo2") << "Memo2"
+                               << "Panel6" << QRect(16, 97, 137, 89);
+        QTest::newRow("Label11") << "Label11"
+                                 << "Panel6" << QRect(16, 350, 137, 36);
+        QTest::newRow("Panel13") << "Panel13"
+                                 << "Panel6" << QRect(16, 468, 137, 4);
+        QTest::newRow("Image7") << "Image7"
+                                << "Panel6" << QRect(17, 505, 16, 16);
+    }
+    void geometry() {
+        QFETCH(QString, name);
+        QFETCH(QString, ancestor);
+        QFETCH(QRect, rect);
+        auto *widget = page->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QWidget *base = ancestor == page->objectName() ? page.get() : page->findChild<QWidget *>(ancestor);
+        QVERIFY(base);
+        QCOMPARE(placeIn(widget, base), rect);
+    }
+
+    void looks() {
+        QCOMPARE(page->Panel6->color(), QColor(0xE8, 0xE8, 0xE8));
+        QVERIFY(page->Button2->isHidden());
+        QCOMPARE(page->Button2->text(), QStringLiteral("Сохранить"));
+        QCOMPARE(page->Label18->text(), QStringLiteral("Передать диалог"));
+        QCOMPARE(page->Label19->text(), QStringLiteral("Блок"));
+        QCOMPARE(page->Label14->text(), QStringLiteral("Просмотрено страниц: "));
+        QCOMPARE(page->Label14->pos(), QPoint(16, 430));
+        QCOMPARE(page->Label15->pos(), QPoint(139, 430));
+        QCOMPARE(page->Memo1->toPlainText(), kGreeting);
+        QCOMPARE(page->Memo1->font().pixelSize(), 15);
+        QCOMPARE(page->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(page->Label33->alignment(), Qt::AlignCenter);
+        QVERIFY(!page->Image2->pixmap().isNull());
+        QVERIFY(!page->Image3->pixmap().isNull());
+        // A notice longer than the strip ends in an ellipsis.
+        page->Label33->setText(QString(200, u'ж'));
+        QVERIFY(page->Label33->shownText().endsWith(QChar(0x2026)));
+    }
+
+    void displayedLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty box") << "" << QStringList();
+        QTest::newRow("final line break not counted") << "a\nb\n" << QStringList{"a", "b"};
+        QTest::newRow("blank line in the middle") << "a\n\nb" << QStringList{"a", "", "b"};
+        QTest::newRow("one line") << "Привет" << QStringList{"Привет"};
+    }
+    void displayedLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        page->Memo1->setPlainText(text);
+        QCOMPARE(page->displayedLines(), lines);
+        QString draft;
+        for (const QString &line : lines)
+            draft += line + u'\n';
+        QCOMPARE(page->draftText(), draft);
+    }
+
+    void longParagraphWrapsAtTheBoxWidth() {
+        QString paragraph;
+        for (int i = 0; i < 40; ++i)
+            paragraph += QStringLiteral("слово%1 ").arg(i);
+        paragraph = paragraph.trimmed();
+        page->Memo1->setPlainText(paragraph);
+        const QStringList lines = page->displayedLines();
+        QVERIFY2(lines.size() >= 4, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.join(QString()), paragraph);
+        const QFontMetrics metrics(page->Memo1->font());
+        for (const QString &line : lines)
+            QVERIFY(metrics.horizontalAdvance(line.trimmed()) <= page->Memo1->viewport()->width());
+        // A narrower box wraps into more lines.
+        page->Memo1->setFixedWidth(page->Memo1->width() / 2);
+        QTRY_VERIFY(page->displayedLines().size() > lines.size());
+    }
+
+    void enterAndCtrlEnter_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << false << true << false;
+        QTest::newRow("Ctrl+Enter sends") << int(Qt::Key_Return) << true << true << true;
+        QTest::newRow("Ctrl+keypad Enter sends") << int(Qt::Key_Enter) << true << true << true;
+        QTest::newRow("Ctrl+Enter, nothing shown") << int(Qt::Key_Return) << true << false << false;
+    }
+    void enterAndCtrlEnter() {
+        QFETCH(int, key);
+        QFETCH(bool, control);
+        QFETCH(bool, shown);
+        QFETCH(bool, sends);
+        if (shown)
+            host.shown = 101;
+        QSignalSpy send(page.get(), &ChatPage::sendRequested);
+        const qsizetype before = sent().size();
+        page->Memo1->setPlainText(QStringLiteral("текст"));
+        page->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(page->Memo1, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(send.size(), sends ? 1 : 0);
+        if (sends) {
+            QCOMPARE(page->Memo1->toPlainText(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(sent().size(), before + 1, 20000);
+        } else {
+            QCOMPARE(page->Memo1->toPlainText(),
+                     control ? QStringLiteral("текст") : QStringLiteral("текст\n"));
+            QCOMPARE(sent().size(), before);
+        }
+    }
+
+    void sendShowsTheBlockThenPosts_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("delivered") << false;
+        QTest::newRow("server error") << true;
+    }
+    void sendShowsTheBlockThenPosts() {
+        QFETCH(bool, fails);
+        if (fails)
+            sim->sim.setFault(QStringLiteral("/api-chat/operator/message"), chatsim::Fault::Status500);
+        host.shown = 102;
+        const qsizetype before = sent().size();
+        page->Memo1->setPlainText(QStringLiteral("Цена \"100\" руб.\nЖду"));
+        const QString text = PrepareMessageText(page->displayedLines());
+        QTest::mouseClick(page->Image2, Qt::LeftButton);
+        QCOMPARE(page->Memo1->toPlainText(), QString());
+        QVERIFY(!page->Image2->isEnabled());
+        const QString transcript = page->WebBrowser1->ReadTranscript();
+        const QRegularExpressionMatch time =
+            QRegularExpression(QStringLiteral("title=\"(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\""))
+                .match(transcript);
+        QVERIFY(time.hasMatch());
+        QCOMPARE(transcript, kTranscriptOpening +
+                                 OperatorBlock(time.captured(1), QStringLiteral("Анна"), text) +
+                                 kTranscriptClosing);
+        QTRY_VERIFY_WITH_TIMEOUT(page->Image2->isEnabled(), 20000);
+        QCOMPARE(sent().size(), before + 1);
+        QCOMPARE(sent().last().field(QStringLiteral("userid")), QStringLiteral("102"));
+        QCOMPARE(sent().last().field(QStringLiteral("msg")), QStringLiteral("Цена `100` руб.\n\rЖду\n\r"));
+        QMessageBox *box = page->findChild<QMessageBox *>();
+        if (fails) {
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Отсутствует связь с сервером\n\r"));
+            QCOMPARE(page->WebBrowser1->ReadTranscript(), transcript); // the block stays
+        } else {
+            QVERIFY(!box);
+        }
+    }
+
+    void sendWithoutConversationDoesNothing() {
+        QTest::mouseClick(page->Image2, Qt::LeftButton);
+        QCOMPARE(page->Memo1->toPlainText(), kGreeting);
+        QCOMPARE(page->WebBrowser1->ReadTranscript(), kTranscriptOpening + kTranscriptClosing);
+    }
+
+    void phrases_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("click, goodbye") << Qt::LeftButton << "N2"
+                                        << "До свидания!";
+        QTest::newRow("right click, greeting") << Qt::RightButton << "N1" << QString(kGreeting);
+    }
+    void phrases() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, item);
+        QFETCH(QString, draft);
+        page->Memo1->setPlainText(QStringLiteral("Наполовину наб"));
+        if (button == Qt::RightButton) { // what the window system sends for a right click
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        page->Image3->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(page->Image3, &menuEvent);
+        } else {
+            QTest::mouseClick(page->Image3, button);
+        }
+        QTRY_VERIFY(page->PopupMenu2->isVisible());
+        QStringList captions;
+        for (QAction *action : page->PopupMenu2->actions())
+            captions << action->text();
+        QCOMPARE(captions, QStringList({"Здравствуйте", "До свидания"}));
+        QAction *action = page->PopupMenu2->findChild<QAction *>(item);
+        QVERIFY(action);
+        QTest::mouseClick(page->PopupMenu2, Qt::LeftButton, {},
+                          page->PopupMenu2->actionGeometry(action).center());
+        QTRY_VERIFY(!page->PopupMenu2->isVisible());
+        QCOMPARE(page->Memo1->toPlainText(), draft);
+    }
+
+    void detailsAndStatus() {
+        TUserDialog entry;
+        entry.id = 101;
+        entry.name = QStringLiteral("Ольга");
+        entry.phone = QStringLiteral("+7 900");
+        entry.email = QStringLiteral("o@shop.example");
+        entry.comment = QStringLiteral("VIP");
+        entry.ip = QStringLiteral("10.0.0.7");
+        entry.urlfrom = QStringLiteral("https://search.example/?q=1");
+        entry.urlto = QStringLiteral("https://shop.example/");
+        entry.view = QStringLiteral("https://shop.example/cart");
+        entry.onsitetime = QStringLiteral("00:05:10");
+        entry.pageviews = QStringLiteral("4");
+        entry.visits = QStringLiteral("2");
+        page->fillDetails(entry);
+        QCOMPARE(page->Edit1->text(), QStringLiteral("Ольга"));
+        QCOMPARE(page->Edit2->text(), QStringLiteral("+7 900"));
+        QCOMPARE(page->Edit3->text(), QStringLiteral("o@shop.example"));
+        QCOMPARE(page->Memo2->toPlainText(), QStringLiteral("VIP"));
+        const QStringList values{page->Label7->text(),  page->Label9->text(),  page->Label23->text(),
+                                 page->Label11->text(), page->Label13->text(), page->Label15->text(),
+                                 page->Label17->text()};
+        QCOMPARE(values, QStringList({"10.0.0.7", "https://search.example/?q=1", "https://shop.example/",
+                                      "https://shop.example/cart", "00:05:10", "4", "2"}));
+        QCOMPARE(page->Label9->width(), page->Label9->sizeHint().width());
+
+        page->setVisitorStatus({"https://shop.example/pay", "00:06:00", "5", "", "1"});
+        QCOMPARE(page->Label11->text(), QStringLiteral("https://shop.example/pay"));
+        QCOMPARE(page->Label13->text(), QStringLiteral("00:06:00"));
+        QCOMPARE(page->Label15->text(), QStringLiteral("5"));
+        QCOMPARE(page->Label17->text(), QStringLiteral("2"));
+        QCOMPARE(page->Label33->text(), QStringLiteral("Пользователь набирает сообщение..."));
+        page->setVisitorStatus({"https://shop.example/pay", "00:06:01", "5", "", "0"});
+        QCOMPARE(page->Label33->text(), QString());
+    }
+
+    void actionSignals() {
+        QSignalSpy ban(page.get(), &ChatPage::banClicked);
+        QSignalSpy transfer(page.get(), &ChatPage::transferClicked);
+        for (QWidget *control : {static_cast<QWidget *>(page->Label19), static_cast<QWidget *>(page->Image7)})
+            QTest::mouseClick(control, Qt::LeftButton);
+        for (QWidget *control : {static_cast<QWidget *>(page->Label18), static_cast<QWidget *>(page->Image6)})
+            QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(ban.size(), 2);
+        QCOMPARE(transfer.size(), 2);
+    }
+};
+
+QTEST_MAIN(ChatPageTest)
+#include "chat_page_test.moc"

@@ -1,0 +1,217 @@
+// The transcript view against a real page: the kept copy and the page agree after appends and
+// replacements, hostile markup runs no script while formatting stays, doupdate via CallFoo, and the
+// page never navigates (links go to the desktop's browser).
+#include "conversation/document/message_blocks.h"
+#include "conversation/transcript_view.h"
+
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include <memory>
+
+using namespace velmora;
+
+// Shared contexts must be requested before the application object exists.
+static const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+// Records the links the desktop would open.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl &url) { opened.append(url); }
+};
+
+class TranscriptViewTest : public QObject {
+    Q_OBJECT
+
+    // Images of the template point at a port where nothing listens: they fail at once.
+    const QString webHost = QStringLiteral("https://127.0.0.1:1");
+    std::unique_ptr<TranscriptView> view;
+    LinkRecorder links;
+
+    std::unique_ptr<TranscriptView> makeView() {
+        auto made = std::make_unique<TranscriptView>(webHost);
+        made->resize(600, 400);
+        made->show();
+        return made;
+    }
+    bool waitLoaded() {
+        return QTest::qWaitFor([this] { return view->isLoaded(); }, 60000);
+    }
+
+    // The value of a script expression in the page.
+    QVariant evaluate(const QString &script) {
+        auto result = std::make_shared<std::pair<bool, QVariant>>();
+        view->page()->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
+        if (!QTest::qWaitFor([result] { return result->first; }, 20000))
+            qWarning() << "no answer to" << script;
+        return result->second;
+    }
+    QString pageTranscript() {
+        return evaluate(QStringLiteral("document.getElementById('chatform').outerHTML")).toString();
+    }
+
+    static QString visitorBlock(const QString &message) {
+        return MessageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), message);
+    }
+
+private slots:
+    void initTestCase() {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &links, "open");
+    }
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        view.reset();
+    }
+    void init() {
+        links.opened.clear();
+        if (!view) {
+            view = makeView();
+            QVERIFY(waitLoaded());
+        }
+        view->ShowTranscript(kTranscriptOpening + kTranscriptClosing);
+    }
+
+    void startsEmpty() {
+        view = makeView();
+        QCOMPARE(view->objectName(), QStringLiteral("WebBrowser1"));
+        QCOMPARE(view->ReadTranscript(), kTranscriptOpening + kTranscriptClosing);
+        QVERIFY(waitLoaded());
+        QCOMPARE(pageTranscript(), kTranscriptOpening + kTranscriptClosing);
+    }
+
+    void appendToEmpty_data() {
+        QTest::addColumn<bool>("beforeLoad");
+        QTest::newRow("after load") << false;
+        QTest::newRow("queued before load") << true;
+    }
+    void appendToEmpty() {
+        QFETCH(bool, beforeLoad);
+        if (beforeLoad)
+            view = makeView(); // a fresh view that has not loaded yet
+        const QString first = visitorBlock(QStringLiteral("Здравствуйте"));
+        const QString second = MessageBlock(MessageKind::Operator, QStringLiteral("2024-05-01 10:00:05"),
+                                            QStringLiteral("Чем помочь? 100% \"%1\" \\ '</script>"));
+        view->AppendTranscript(first);
+        view->AppendTranscript(second);
+        const QString expected = kTranscriptOpening + first + second + kTranscriptClosing;
+        QCOMPARE(view->ReadTranscript(), expected);
+        QVERIFY(waitLoaded());
+        QCOMPARE(pageTranscript(), expected);
+    }
+
+    void showReplacesBody() {
+        view->AppendTranscript(visitorBlock(QStringLiteral("старое")));
+        const QString body = kTranscriptOpening + visitorBlock(QStringLiteral("новое")) + kTranscriptClosing;
+        view->ShowTranscript(body);
+        QCOMPARE(view->ReadTranscript(), body);
+        QCOMPARE(pageTranscript(), body);
+        // A body shorter than the closing leaves only the new blocks and the closing.
+        view->ShowTranscript(QStringLiteral("x"));
+        view->AppendTranscript(visitorBlock(QStringLiteral("a")));
+        QCOMPARE(view->ReadTranscript(), visitorBlock(QStringLiteral("a")) + kTranscriptClosing);
+    }
+
+    void hostileMarkupRunsNoScript_data() {
+        QTest::addColumn<bool>("sanitised");
+        QTest::newRow("through the message block") << true;
+        QTest::newRow("raw, the page's policy alone") << false;
+    }
+    void hostileMarkupRunsNoScript() {
+        QFETCH(bool, sanitised);
+        evaluate(QStringLiteral("window.__blocked=0;document.addEventListener('securitypolicyviolation',"
+                                "function(){window.__blocked++;});true"));
+        const QString hostile = QStringLiteral("<img src=x onerror=\"window.__pwned=1\">"
+                                               "<script>window.__pwned=2</script><b>жирный</b>");
+        view->AppendTranscript(sanitised ? visitorBlock(hostile) : hostile);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(QStringLiteral("getComputedStyle(document.querySelector('#mainform b')).fontWeight"))
+                .toString(),
+            QStringLiteral("700"), 20000);
+        if (sanitised)
+            QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#mainform img, #mainform script')"
+                                             ".length"))
+                         .toInt(),
+                     0);
+        else // the broken image's handler was refused by the page's policy
+            QTRY_VERIFY_WITH_TIMEOUT(evaluate(QStringLiteral("window.__blocked")).toInt() > 0, 20000);
+        QCOMPARE(evaluate(QStringLiteral("typeof window.__pwned")).toString(), QStringLiteral("undefined"));
+    }
+
+    void callFoo_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cls");
+        QTest::newRow("visitor, a quote") << "он сказал \"да\" %2" << 1 << "он сказал 'да' %2"
+                                          << "style9";
+        QTest::newRow("operator, markup as text") << "<b>x</b>" << 0 << "<b>x</b>"
+                                                  << "style8";
+    }
+    void callFoo() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        QFETCH(QString, cls);
+        view->CallFoo(text, kind, QStringLiteral("\"title\" %1"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(QStringLiteral("var e=document.getElementById('mainform').lastElementChild;"
+                                    "e?JSON.stringify({c:e.className,t:e.textContent,ti:e.title}):''"))
+                .toString(),
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"t", shown}, {"c", cls}, {"ti", "\"title\" %1"}})
+                                  .toJson(QJsonDocument::Compact)),
+            20000);
+    }
+
+    void linksOpenOutsideAndThePageStays_data() {
+        QTest::addColumn<QString>("href");
+        QTest::newRow("https") << "https://shop.example/item?id=1";
+        QTest::newRow("mailto") << "mailto:client@shop.example";
+    }
+    void linksOpenOutsideAndThePageStays() {
+        QFETCH(QString, href);
+        links.opened.clear();
+        const QUrl before = view->url();
+        view->ShowTranscript(kTranscriptOpening + visitorBlock("<a href=\"" + href + "\">ссылка ссылка</a>") +
+                             kTranscriptClosing);
+        QPoint point;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QVariantMap rect =
+                    evaluate(
+                        QStringLiteral("var r=document.querySelector('#mainform a').getBoundingClientRect();"
+                                       "({x:r.x,y:r.y,w:r.width})"))
+                        .toMap();
+                point = QPoint(rect.value("x").toInt() + 3, rect.value("y").toInt() + 3);
+                return rect.value("w").toDouble() > 0;
+            }(),
+            20000);
+        QWidget *target = view->focusProxy();
+        QVERIFY(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        QTRY_COMPARE_WITH_TIMEOUT(links.opened, QList<QUrl>{QUrl(href)}, 20000);
+        QCOMPARE(view->url(), before);
+        QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#chatform a').length")).toInt(), 1);
+    }
+
+    void scriptNavigationIsRefused() {
+        const QUrl before = view->url();
+        evaluate(QStringLiteral("window.location.href='https://127.0.0.1:1/away';true"));
+        view->AppendTranscript(visitorBlock(QStringLiteral("после")));
+        QTRY_COMPARE_WITH_TIMEOUT(pageTranscript(), view->ReadTranscript(), 20000);
+        QCOMPARE(view->url(), before);
+    }
+};
+
+QTEST_MAIN(TranscriptViewTest)
+#include "transcript_view_test.moc"
