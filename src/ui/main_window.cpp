@@ -2,11 +2,14 @@
 
 #include "ui/autostart.h"
 #include "ui/avatar_loader.h"
+#include "ui/dialogs_column.h"
 #include "ui/fonts.h"
 #include "ui/operators_page.h"
 #include "ui/owner_drawn_menu.h"
 #include "ui/pictures.h"
 #include "ui/sites_page.h"
+#include "ui/visitor_card.h"
+#include "ui/visitor_rules.h"
 #include "ui/visitors_page.h"
 
 #include <QApplication>
@@ -156,6 +159,9 @@ void TForm4::buildLeftColumn() {
     Label1->setFixedHeight(16);
 
     ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
+    dialogsColumn = new DialogsColumn(state_, ScrollBox1, this);
+    dialogsColumn->raiseNotice = [this](const QString &msg, const QString &username,
+                                        const QString &sitename) { FormShow(msg, username, sitename); };
 
     column->addWidget(Panel3);
     column->addWidget(Label1);
@@ -180,10 +186,20 @@ void TForm4::buildContentArea() {
 
     sitesPage = new SitesPage(TabSheet0);
     TabSheet0->layout()->addWidget(sitesPage);
-    operatorsPage = new OperatorsPage(TabSheet2);
+    operatorsPage = new OperatorsPage(state_, TabSheet2);
     TabSheet2->layout()->addWidget(operatorsPage);
-    visitorsPage = new VisitorsPage(TabSheet3);
+    visitorsPage = new VisitorsPage(state_, TabSheet3);
     TabSheet3->layout()->addWidget(visitorsPage);
+
+    const auto loadAvatar = [this](const QString &name, QLabel *image) {
+        avatars_->DownloadJPG(name, image);
+    };
+    operatorsPage->setAvatarLoad(loadAvatar);
+    operatorsPage->setDefaultAvatarUrl(api_.client().config().defaultAvatarUrl());
+    visitorsPage->setAvatarLoad(loadAvatar);
+    visitorsPage->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
+        FormShow(msg, username, sitename);
+    };
 
     AllUsers = visitorsPage->AllUsers;
     UsersSites = visitorsPage->UsersSites;
@@ -367,6 +383,55 @@ void TForm4::showSignedIn() {
 
 void TForm4::hideMain() {
     hide();
+}
+
+void TForm4::clearOperators() {
+    operatorsPage->clearOperators();
+}
+
+void TForm4::InsertOpToScrollBox(const TOperator &op) {
+    operatorsPage->InsertOpToScrollBox(op);
+}
+
+void TForm4::InsertUserToScrollBox(const TUserSB &visitor) {
+    visitorsPage->InsertUserToScrollBox(visitor);
+}
+
+QList<qint32> TForm4::visitorRowIds() const {
+    return visitorsPage->visitorRowIds();
+}
+
+void TForm4::removeVisitorRow(qint32 id) {
+    visitorsPage->removeVisitorRow(id);
+}
+
+void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
+    dialogsColumn->InsertUserToDialogs(entry);
+}
+
+void TForm4::setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                                const QString &newmsgcnt) {
+    dialogsColumn->setDialogRowLabels(id, name, email, newmsgcnt);
+}
+
+void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
+    if (noticeHook_)
+        noticeHook_(msg, username, sitename);
+}
+
+void TForm4::setVisitorCard(TForm7 *card) {
+    QPointer<TForm7> target(card);
+    visitorsPage->showVisitorCard = [target](const TUserSB &visitor) {
+        if (!target)
+            return;
+        target->show();
+        const QPoint cursor = QCursor::pos();
+        const QScreen *screen = QGuiApplication::screenAt(cursor);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        target->move(visitorCardPlace(cursor, target->height(), screen ? screen->geometry().height() : 0));
+        target->SetUserInfo(visitor);
+    };
 }
 
 } // namespace velmora

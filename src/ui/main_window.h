@@ -10,6 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -17,8 +19,10 @@ class QStackedWidget;
 namespace velmora {
 
 class AvatarLoader;
+class DialogsColumn;
 class OperatorsPage;
 class SitesPage;
+class TForm7;
 class VisitorsPage;
 
 // The console's main window: header, left column with the operator and the navigation, the
@@ -60,6 +64,8 @@ public:
     QPlainTextEdit *Memo3; // never visible: the text of the last login or update answer
     QLabel *Label1;        // "ДИАЛОГИ"
     ScrollBox *ScrollBox1; // the conversations column
+
+    DialogsColumn *dialogsColumn; // the rows of ScrollBox1
 
     // Content area
     Panel *Panel4;                // the content area
@@ -108,6 +114,21 @@ public:
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon();
 
+    // The lists, as the poll cycle drives them.
+    void clearOperators();
+    void InsertOpToScrollBox(const TOperator &op);
+    void InsertUserToScrollBox(const TUserSB &visitor);
+    QList<qint32> visitorRowIds() const;
+    void removeVisitorRow(qint32 id);
+    void InsertUserToDialogs(const TUserDialog &entry);
+    void setDialogRowLabels(qint32 id, const QString &name, const QString &email, const QString &newmsgcnt);
+
+    // Raises the incoming notice through the hook the notice window is wired to.
+    void FormShow(const QString &msg, const QString &username, const QString &sitename);
+    void setNoticeHook(std::function<void(QString, QString, QString)> hook) { noticeHook_ = std::move(hook); }
+    // A click on a visitor row shows `card` at the cursor (kept on the screen) with that visitor.
+    void setVisitorCard(TForm7 *card);
+
 public slots:
     void Label2Click(); // shows the sites page
     void Label3Click(); // shows the operators page
@@ -135,6 +156,7 @@ private:
     ChatApi &api_;
     AvatarLoader *avatars_;
     QSystemTrayIcon *tray_ = nullptr;
+    std::function<void(QString, QString, QString)> noticeHook_;
 };
 
 } // namespace velmora

@@ -1,14 +1,22 @@
 #include "ui/operators_page.h"
 
 #include "ui/fonts.h"
+#include "ui/grid_layout.h"
+#include "ui/operators_grid.h"
 #include "ui/owner_drawn_menu.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-OperatorsPage::OperatorsPage(QWidget *parent) : QWidget(parent) {
+namespace {
+// The default avatar of cells made by the poll cycle, as a bare path.
+const QString kDefaultAvatarPath = QStringLiteral("/files/avatar/3.jpg");
+} // namespace
+
+OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("OperatorsPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -25,20 +33,66 @@ OperatorsPage::OperatorsPage(QWidget *parent) : QWidget(parent) {
                         arialCellFont(15), grey, QPoint(18, 11));
     Label34 = makeLabel(Panel15, QStringLiteral("Label34"), QStringLiteral("Отдел:"), arialCellFont(15), grey,
                         QPoint(328, 11));
-    Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), QStringLiteral("Всех сайтах"),
+    Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), kAllOperatorSites,
                                     arialFont(13, true), blue, QPoint(107, 10));
-    Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"), QStringLiteral("Все отделы"),
-                                    arialFont(13, true), blue, QPoint(372, 10));
+    Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"), kAllDepartments, arialFont(13, true),
+                                    blue, QPoint(372, 10));
     Label28->setCursor(Qt::PointingHandCursor);
     Label35->setCursor(Qt::PointingHandCursor);
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));
 
+    grid = new OperatorsGrid(ScrollBox2, this);
+    ScrollBox2->viewport()->installEventFilter(this);
+
     connect(Label28, &ClickLabel::clicked, this, &OperatorsPage::Label28Click);
     connect(Label35, &ClickLabel::clicked, this, &OperatorsPage::Label35Click);
     connect(OpsSites, &QMenu::triggered, this, &OperatorsPage::HandleOpsSites);
     connect(Departments, &QMenu::triggered, this, &OperatorsPage::HandleDepartments);
+}
+
+void OperatorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
+    grid->setAvatarLoad(std::move(load));
+}
+
+bool OperatorsPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ScrollBox2->viewport() && event->type() == QEvent::Resize)
+        ScrollBox2Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool OperatorsPage::shown(const TOperator &op) const {
+    return operatorShown(op, Label28->text(), Label35->text());
+}
+
+void OperatorsPage::clearOperators() {
+    grid->beginRebuild();
+}
+
+void OperatorsPage::InsertOpToScrollBox(const TOperator &op) {
+    state_.Operators.append(op);
+    if (!shown(op))
+        return;
+    grid->appendCell({.id = op.id,
+                      .name = op.name,
+                      .status = op.status,
+                      .avatar = op.jpgname.isEmpty() ? kDefaultAvatarPath : op.jpgname,
+                      .proportional = true});
+}
+
+void OperatorsPage::HandleOpsSitesDepartments() {
+    grid->beginRebuild();
+    for (const TOperator &op : std::as_const(state_.Operators)) {
+        if (!shown(op))
+            continue;
+        grid->appendCell({.id = op.id,
+                          .name = op.name,
+                          .status = op.status,
+                          .avatar = op.jpgname.isEmpty() ? defaultAvatarUrl_ : op.jpgname,
+                          .proportional = false});
+    }
+    grid->finishRebuild();
 }
 
 void OperatorsPage::Label28Click() {
@@ -54,6 +108,19 @@ void OperatorsPage::HandleOpsSites(QAction *item) {
         return;
     Label28->setText(actionCaption(item));
     Label28->adjustSize();
+
+    Departments->clear();
+    for (const TSite &site : std::as_const(state_.Sites)) {
+        if (site.site != Label28->text())
+            continue;
+        Departments->clear();
+        for (const TDepartment &department : site.department)
+            addCaptionItem(Departments, department.department);
+    }
+    addCaptionItem(Departments, QStringLiteral("-"));
+    addCaptionItem(Departments, kAllDepartments);
+
+    HandleOpsSitesDepartments();
 }
 
 void OperatorsPage::HandleDepartments(QAction *item) {
@@ -61,6 +128,11 @@ void OperatorsPage::HandleDepartments(QAction *item) {
         return;
     Label35->setText(actionCaption(item));
     Label35->adjustSize();
+    HandleOpsSitesDepartments();
+}
+
+void OperatorsPage::ScrollBox2Resize() {
+    grid->relayout();
 }
 
 } // namespace velmora

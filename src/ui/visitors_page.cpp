@@ -1,8 +1,12 @@
 #include "ui/visitors_page.h"
 
+#include "service/json_access.h"
 #include "ui/fonts.h"
+#include "ui/message_box.h"
 #include "ui/owner_drawn_menu.h"
 #include "ui/pictures.h"
+#include "ui/visitor_rules.h"
+#include "ui/visitors_list.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,7 +14,7 @@
 
 namespace velmora {
 
-VisitorsPage::VisitorsPage(QWidget *parent) : QWidget(parent) {
+VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), state_(state) {
     setObjectName(QStringLiteral("VisitorsPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -25,10 +29,10 @@ VisitorsPage::VisitorsPage(QWidget *parent) : QWidget(parent) {
     column->addWidget(ScrollBox4, 1);
 
     const QColor filterColor(0x54, 0x57, 0x69);
-    Label25 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label25"), QStringLiteral("Все посетители"),
-                                    arialFont(13), filterColor, QPoint(12, 10));
-    Label26 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label26"), QStringLiteral("Все сайты"),
-                                    arialFont(13), filterColor, QPoint(180, 10));
+    Label25 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label25"), kAllVisitors, arialFont(13),
+                                    filterColor, QPoint(12, 10));
+    Label26 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label26"), kAllVisitorSites, arialFont(13),
+                                    filterColor, QPoint(180, 10));
     Label25->setCursor(Qt::PointingHandCursor);
     Label26->setCursor(Qt::PointingHandCursor);
 
@@ -57,15 +61,111 @@ VisitorsPage::VisitorsPage(QWidget *parent) : QWidget(parent) {
 
     AllUsers = new QMenu(this);
     AllUsers->setObjectName(QStringLiteral("AllUsers"));
-    for (const char *caption :
-         {"Все посетители", "Новые посетители", "Запрос диалога", "В чате", "Пропущенные обращения"})
-        addCaptionItem(AllUsers, QString::fromUtf8(caption));
+    for (const QString &caption : {kAllVisitors, kNewVisitors, kDialogRequests, kInChat, kMissedRequests})
+        addCaptionItem(AllUsers, caption);
     UsersSites = new OwnerDrawnMenu(this, QStringLiteral("UsersSites"));
+
+    // The status icons are the pictures of the header's stores.
+    const QSize statusSize(22, 20);
+    list = new VisitorsList(ScrollBox4, this);
+    list->setIcons({{VisitorIcon::InDialog, picture(QStringLiteral("in_dialog"), statusSize)},
+                    {VisitorIcon::Visitor, picture(QStringLiteral("visitor"), statusSize)},
+                    {VisitorIcon::DialogRequest, picture(QStringLiteral("dialog_request"), statusSize)},
+                    {VisitorIcon::Missed, picture(QStringLiteral("missed"), statusSize)}});
 
     connect(Label25, &ClickLabel::clicked, this, &VisitorsPage::Label25Click);
     connect(Label26, &ClickLabel::clicked, this, &VisitorsPage::Label26Click);
     connect(AllUsers, &QMenu::triggered, this, &VisitorsPage::N4Click);
     connect(UsersSites, &QMenu::triggered, this, &VisitorsPage::N5Click);
+    connect(list, &VisitorsList::rowClicked, this, &VisitorsPage::UserPanelClick);
+}
+
+void VisitorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
+    list->setAvatarLoad(std::move(load));
+}
+
+void VisitorsPage::notice(const QString &username, const QString &sitename) {
+    if (raiseNotice)
+        raiseNotice(QString(), username, sitename);
+}
+
+void VisitorsPage::rebuildIndex() {
+    index_.clear();
+    index_.reserve(state_.Visitors.size());
+    for (int pos = 0; pos < state_.Visitors.size(); ++pos)
+        index_.insert(state_.Visitors.at(pos).id, pos); // a later entry with the same id wins
+    indexedSize_ = state_.Visitors.size();
+}
+
+int VisitorsPage::visitorPosition(qint32 id) {
+    // Others only remove entries (the poll cycle's DeleteUser), which changes the size; a position
+    // that no longer holds its id is caught as well.
+    if (indexedSize_ != state_.Visitors.size())
+        rebuildIndex();
+    const int pos = index_.value(id, -1);
+    if (pos < 0 || (pos < state_.Visitors.size() && state_.Visitors.at(pos).id == id))
+        return pos;
+    rebuildIndex();
+    return index_.value(id, -1);
+}
+
+void VisitorsPage::InsertUserToScrollBox(const TUserSB &usb) {
+    const QDateTime now = nowUtc();
+    int pos = visitorPosition(usb.id);
+    if (pos < 0) {
+        if (!visitorShown(usb, Label25->text(), Label26->text(), now))
+            return;
+        // The icon is worked out first, so that a visit time that cannot be read leaves nothing
+        // behind: the visitor is offered again by the next answer.
+        const VisitorIcon icon = visitorIcon(usb, now);
+        state_.Visitors.append(usb);
+        pos = int(state_.Visitors.size()) - 1;
+        index_.insert(usb.id, pos);
+        indexedSize_ = state_.Visitors.size();
+        Panel *row = list->addRow(usb, icon);
+        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+        return;
+    }
+
+    if (Panel *row = list->row(usb.id)) {
+        list->setText(row, 0, visitorDisplayName(usb));
+        list->setIcon(row, visitorIcon(usb, now));
+        list->setText(row, 2, usb.view);
+        list->setText(row, 3, usb.onsitetime);
+        list->setAvatar(row, usb.opjpg);
+        list->setText(row, 5, usb.opname);
+        if (usb.opname.isEmpty() && VisitorsList::child(row, 6)->text() != usb.dialogscnt)
+            notice(VisitorsList::child(row, 0)->text(), usb.view);
+        list->setText(row, 6, usb.dialogscnt);
+        list->setText(row, 7, usb.pageviews);
+        list->setText(row, 8, usb.visits);
+    }
+    state_.Visitors[pos] = usb;
+}
+
+void VisitorsPage::HandleUsersSites() {
+    const QDateTime now = nowUtc();
+    list->clear();
+    const QString category = Label25->text();
+    const QString site = Label26->text();
+    for (int pos = 0; pos < state_.Visitors.size(); ++pos) {
+        const TUserSB visitor = state_.Visitors.at(pos);
+        if (!visitorShown(visitor, category, site, now))
+            continue;
+        Panel *row = list->addRow(visitor, visitorIcon(visitor, now));
+        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+    }
+}
+
+QList<qint32> VisitorsPage::visitorRowIds() const {
+    QList<qint32> ids;
+    for (Panel *row : list->rows())
+        ids.append(row->Tag);
+    return ids;
+}
+
+void VisitorsPage::removeVisitorRow(qint32 id) {
+    list->removeRow(id);
 }
 
 void VisitorsPage::Label25Click() {
@@ -76,16 +176,31 @@ void VisitorsPage::Label26Click() {
     UsersSites->popup(Label26->mapToGlobal(QPoint(0, Label26->height())));
 }
 
+void VisitorsPage::applyFilterChoice(QLabel *label, QAction *item) {
+    label->setText(actionCaption(item));
+    label->adjustSize();
+    try {
+        HandleUsersSites();
+    } catch (const AnswerError &error) {
+        // The rows made before the unreadable visit time stay, as an event handler's work does.
+        showMessage(this, QString::fromStdString(error.what()), QMessageBox::Critical);
+    }
+}
+
 void VisitorsPage::N4Click(QAction *item) {
-    Label25->setText(actionCaption(item));
-    Label25->adjustSize();
+    applyFilterChoice(Label25, item);
 }
 
 void VisitorsPage::N5Click(QAction *item) {
     if (item->isSeparator())
         return;
-    Label26->setText(actionCaption(item));
-    Label26->adjustSize();
+    applyFilterChoice(Label26, item);
+}
+
+void VisitorsPage::UserPanelClick(Panel *row) {
+    const int pos = visitorPosition(row->Tag);
+    if (pos >= 0 && showVisitorCard)
+        showVisitorCard(state_.Visitors.at(pos));
 }
 
 } // namespace velmora

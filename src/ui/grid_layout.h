@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QPoint>
+#include <QString>
+
+namespace velmora {
+
+// The operators filter texts that let everything through.
+inline const QString kAllOperatorSites = QStringLiteral("Всех сайтах");
+inline const QString kAllDepartments = QStringLiteral("Все отделы");
+
+// Columns of the operators grid for a client width: one per 130 px, at least one.
+int gridColumns(int clientWidth);
+// Top-left corner of the grid's k-th cell (0 first), in reading order, 130 px by 50 px apart with a
+// margin of 10.
+QPoint gridCellPlace(int k, int clientWidth);
+
+// Whether the site filter `site` and the department filter `department` show `op`.
+bool operatorShown(const TOperator &op, const QString &site, const QString &department);
+
+} // namespace velmora

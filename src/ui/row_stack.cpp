@@ -1,0 +1,61 @@
+#include "ui/row_stack.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace velmora {
+
+RowStack::RowStack(ScrollBox *box, int rowHeight, QObject *parent)
+    : QObject(parent), box_(box), rowHeight_(rowHeight) {
+    box_->content()->installEventFilter(this);
+}
+
+void RowStack::prepend(QWidget *row) {
+    oldestFirst_.append(row);
+    row->setGeometry(0, 0, box_->content()->width(), rowHeight_);
+    row->show();
+    schedule();
+}
+
+void RowStack::remove(QWidget *row) {
+    if (oldestFirst_.removeOne(row))
+        schedule();
+}
+
+void RowStack::clear() {
+    oldestFirst_.clear();
+    schedule();
+}
+
+QList<QWidget *> RowStack::rows() const {
+    QList<QWidget *> top(oldestFirst_.crbegin(), oldestFirst_.crend());
+    return top;
+}
+
+void RowStack::schedule() {
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &RowStack::relayout, Qt::QueuedConnection);
+}
+
+void RowStack::relayout() {
+    scheduled_ = false;
+    const int width = box_->content()->width();
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        const QRect place(0, (n - 1 - i) * rowHeight_, width, rowHeight_);
+        if (oldestFirst_[i]->geometry() != place)
+            oldestFirst_[i]->setGeometry(place);
+    }
+    box_->content()->setMinimumHeight(n * rowHeight_);
+}
+
+bool RowStack::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == box_->content() && event->type() == QEvent::Resize)
+        schedule();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velmora

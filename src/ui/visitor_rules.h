@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QDateTime>
+#include <QPoint>
+#include <QString>
+
+namespace velmora {
+
+// The visitors filter texts.
+inline const QString kAllVisitors = QStringLiteral("Все посетители");
+inline const QString kNewVisitors = QStringLiteral("Новые посетители");
+inline const QString kDialogRequests = QStringLiteral("Запрос диалога");
+inline const QString kInChat = QStringLiteral("В чате");
+inline const QString kMissedRequests = QStringLiteral("Пропущенные обращения");
+inline const QString kAllVisitorSites = QStringLiteral("Все сайты");
+
+// The status picture of a visitor row.
+enum class VisitorIcon { None, InDialog, Visitor, Missed, DialogRequest };
+
+// Whole minutes between `nowUtc` and the visit time "yyyy-MM-dd hh:mm:ss" (UTC), without sign:
+// 59 s give 0, 119 s give 1. A visit time of any other form is an AnswerError.
+qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc);
+
+// The name a visitor row shows: `name`, or `ip` when the name is empty.
+QString visitorDisplayName(const TUserSB &visitor);
+
+// The site filter: `site` is the visitor's `urlto` or "Все сайты".
+bool visitorSiteShown(const TUserSB &visitor, const QString &site);
+// The category filter, its rows tried in order; the visit age is read only when none of the first
+// three rows admits the visitor (and may then raise AnswerError whatever the category).
+bool visitorCategoryShown(const TUserSB &visitor, const QString &category, const QDateTime &nowUtc);
+// Both filters, the site first.
+bool visitorShown(const TUserSB &visitor, const QString &category, const QString &site,
+                  const QDateTime &nowUtc);
+
+// The status icon: in a conversation, new (no conversations yet), missed (visit 2 minutes old or
+// more), otherwise a request. The age is read only in the third case.
+VisitorIcon visitorIcon(const TUserSB &visitor, const QDateTime &nowUtc);
+
+// Top-left corner of the visitor card of height `cardHeight` opened at `cursor` on a screen
+// `screenHeight` high: at the cursor, or lifted to end 60 px above the screen's bottom.
+QPoint visitorCardPlace(QPoint cursor, int cardHeight, int screenHeight);
+
+} // namespace velmora

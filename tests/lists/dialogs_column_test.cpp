@@ -1,0 +1,245 @@
+// The dialogs column: adding and refreshing conversations, their rows, colours and clicks.
+#include "service/chat_api.h"
+#include "ui/dialogs_column.h"
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+using Notice = QStringList; // msg, username, sitename
+
+TUserDialog dialog(qint32 id, const QString &newmsgcnt = QString()) {
+    TUserDialog d;
+    d.id = id;
+    d.newmsgcnt = newmsgcnt;
+    d.name = QStringLiteral("Гость %1").arg(id);
+    d.email = QStringLiteral("guest%1@mail.example").arg(id);
+    d.ip = QStringLiteral("10.0.0.%1").arg(id);
+    d.innerHTML = QStringLiteral("<div><div></div></div>");
+    d.msgtime = QStringLiteral("2024-05-06 12:00:0%1").arg(id % 10);
+    return d;
+}
+
+QList<qint32> ids(const QList<Panel *> &rows) {
+    QList<qint32> result;
+    for (Panel *row : rows)
+        result << row->Tag;
+    return result;
+}
+
+} // namespace
+
+class DialogsColumnTest : public QObject {
+    Q_OBJECT
+
+    AppState state;
+    std::unique_ptr<ScrollBox> box;
+    std::unique_ptr<DialogsColumn> column;
+    QList<Notice> notices;
+
+private slots:
+    void init() {
+        registerFonts();
+        state = AppState();
+        notices.clear();
+        box = std::make_unique<ScrollBox>(nullptr, QStringLiteral("ScrollBox1"), QColor(0xF0, 0xF0, 0xF0));
+        box->resize(200, 300);
+        column = std::make_unique<DialogsColumn>(state, box.get());
+        column->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
+            notices.append({msg, username, sitename});
+        };
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    }
+    void cleanup() {
+        column.reset();
+        box.reset();
+    }
+
+    void newestFirst() {
+        for (qint32 id : {7, 8, 9})
+            column->InsertUserToDialogs(dialog(id));
+        QCOMPARE(ids(column->rows()), QList<qint32>({9, 8, 7}));
+        QList<qint32> entries;
+        for (const TUserDialog &d : state.Dialogs.users)
+            entries << d.id;
+        QCOMPARE(entries, QList<qint32>({7, 8, 9}));
+        QCOMPARE(state.Dialogs.userscount, 3);
+        QTRY_COMPARE(column->row(7)->y(), 82);
+        QCOMPARE(column->row(9)->y(), 0);
+    }
+
+    void rowLooks() {
+        column->InsertUserToDialogs(dialog(7, QStringLiteral("3")));
+        Panel *row = column->row(7);
+        QCOMPARE(row->height(), 41);
+        QCOMPARE(row->color(), QColor(0xEE, 0xEE, 0xEE));
+        QTRY_COMPARE(row->width(), box->viewport()->width());
+        QLabel *unread = DialogsColumn::unreadLabel(row);
+        QLabel *name = DialogsColumn::nameLabel(row);
+        QLabel *email = DialogsColumn::emailLabel(row);
+        QLabel *close = DialogsColumn::closeLabel(row);
+        QCOMPARE(unread->text(), QStringLiteral("3"));
+        QCOMPARE(name->text(), QStringLiteral("Гость 7"));
+        QCOMPARE(email->text(), QStringLiteral("guest7@mail.example"));
+        QCOMPARE(close->text(), QStringLiteral("x"));
+        QCOMPARE(name->pos(), QPoint(8, 6));
+        QCOMPARE(email->pos(), QPoint(7, 23));
+        QCOMPARE(name->font().pixelSize(), 13);
+        QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0x5B, 0x5F, 0x6F));
+        QVERIFY(unread->font().bold());
+        QCOMPARE(unread->font().pixelSize(), 12);
+        QCOMPARE(unread->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(close->palette().color(QPalette::Window), QColor(0x99, 0x9C, 0xA6));
+        QCOMPARE(close->font().pixelSize(), 11);
+        // The "x" is the rightmost element, the count just left of it.
+        const QRect inner = row->contentsRect();
+        QCOMPARE(close->geometry(), QRect(inner.right() - 14, inner.top(), 15, inner.height()));
+        QCOMPARE(unread->geometry(), close->geometry().translated(-15, 0));
+    }
+
+    void noticeForANewConversation_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QList<Notice>>("expected");
+        QTest::newRow("3 unread") << "3"
+                                  << QList<Notice>{
+                                         {"Есть новые сообщения", "Гость 7", "guest7@mail.example"}};
+        QTest::newRow("none") << "" << QList<Notice>{};
+    }
+    void noticeForANewConversation() {
+        QFETCH(QString, count);
+        QFETCH(QList<Notice>, expected);
+        column->InsertUserToDialogs(dialog(7, count));
+        QCOMPARE(notices, expected);
+    }
+
+    // A refresh sets the unread count of a conversation that is not shown and raises the notice;
+    // the shown one keeps its row. Both entries are rewritten.
+    void refresh_data() {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<QString>("unread");
+        QTest::addColumn<int>("noticeCount");
+        QTest::newRow("hidden") << 8 << "2" << 1;
+        QTest::newRow("shown") << 9 << "" << 0;
+    }
+    void refresh() {
+        QFETCH(qint32, id);
+        QFETCH(QString, unread);
+        QFETCH(int, noticeCount);
+        for (qint32 each : {7, 8, 9})
+            column->InsertUserToDialogs(dialog(each));
+        state.ShownDialogId = 9;
+        column->paintRows();
+        Panel *row = column->row(id);
+        const QString name = DialogsColumn::nameLabel(row)->text();
+
+        TUserDialog again = dialog(id, QStringLiteral("2"));
+        again.name = QStringLiteral("Новое имя");
+        again.optypemsg = QStringLiteral("черновик");
+        column->InsertUserToDialogs(again);
+
+        QCOMPARE(column->row(id), row);
+        QCOMPARE(DialogsColumn::unreadLabel(row)->text(), unread);
+        QCOMPARE(DialogsColumn::nameLabel(row)->text(), name); // the poll cycle refreshes the name
+        QCOMPARE(notices.size(), noticeCount);
+        if (noticeCount)
+            QCOMPARE(notices.first(), Notice({"Есть новые сообщения", name, "guest8@mail.example"}));
+        const TUserDialog &entry = state.Dialogs.users.at(GetDialogUserId(state.Dialogs, id));
+        QCOMPARE(entry.name.str(), QStringLiteral("Новое имя"));
+        QCOMPARE(entry.optypemsg, QStringLiteral("черновик"));
+        QCOMPARE(state.Dialogs.userscount, 3);
+    }
+
+    void sixDigitCountStoredAsFiveShownWhole() {
+        const TUserDialog d = dialog(7);
+        column->InsertUserToDialogs(7, QStringLiteral("123456"), d.name, d.phone, d.email, d.comment, d.ip,
+                                    d.urlfrom, d.urlto, d.view, d.onsitetime, d.pageviews, d.visits,
+                                    d.optypemsg, d.innerHTML, d.msgtime, d.visittime);
+        QCOMPARE(state.Dialogs.users.first().newmsgcnt.str(), QStringLiteral("12345"));
+        QCOMPARE(DialogsColumn::unreadLabel(column->row(7))->text(), QStringLiteral("123456"));
+        QCOMPARE(notices.size(), 1);
+    }
+
+    void rowLabelsAndColours() {
+        for (qint32 id : {7, 8})
+            column->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
+        column->setDialogRowLabels(8, QString(), QStringLiteral("new@mail.example"), QStringLiteral("4"));
+        Panel *row = column->row(8);
+        QCOMPARE(DialogsColumn::nameLabel(row)->text(), QString());
+        QCOMPARE(DialogsColumn::emailLabel(row)->text(), QStringLiteral("new@mail.example"));
+        QCOMPARE(DialogsColumn::unreadLabel(row)->text(), QStringLiteral("4"));
+
+        state.ShownDialogId = 8;
+        column->paintRows();
+        QCOMPARE(column->row(8)->color(), QColor(0xFF, 0xFF, 0xFF));
+        QCOMPARE(column->row(7)->color(), QColor(0xEE, 0xEE, 0xEE));
+        state.ShownDialogId = 7;
+        column->paintRows();
+        QCOMPARE(column->row(8)->color(), QColor(0xEE, 0xEE, 0xEE));
+        QCOMPARE(column->row(7)->color(), QColor(0xFF, 0xFF, 0xFF));
+    }
+
+    void clicks_data() {
+        QTest::addColumn<int>("index"); // -1 the row itself
+        QTest::addColumn<bool>("close");
+        QTest::newRow("row") << -1 << false;
+        QTest::newRow("count") << 0 << false;
+        QTest::newRow("name") << 1 << false;
+        QTest::newRow("e-mail") << 2 << false;
+        QTest::newRow("x") << 3 << true;
+    }
+    void clicks() {
+        QFETCH(int, index);
+        QFETCH(bool, close);
+        for (qint32 id : {7, 8})
+            column->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
+        QSignalSpy opened(column.get(), &DialogsColumn::Panel14Click);
+        QSignalSpy closed(column.get(), &DialogsColumn::Label24Click);
+        Panel *row = column->row(7);
+        QTRY_VERIFY(DialogsColumn::closeLabel(row)->width() == 15);
+        QWidget *target =
+            index < 0 ? static_cast<QWidget *>(row) : static_cast<QWidget *>(row->children().at(index));
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(opened.size(), close ? 0 : 1);
+        QCOMPARE(closed.size(), close ? 1 : 0);
+        const QSignalSpy &fired = close ? closed : opened;
+        QCOMPARE(fired.first().first().toInt(), 7);
+    }
+
+    void removeRow() {
+        for (qint32 id : {7, 8, 9})
+            column->InsertUserToDialogs(dialog(id));
+        column->removeDialogRow(8);
+        QCOMPARE(ids(column->rows()), QList<qint32>({9, 7}));
+        QVERIFY(!column->row(8));
+        QCOMPARE(state.Dialogs.users.size(), 3); // the entry is DeleteDialogUser's
+        QTRY_COMPARE(box->content()->findChildren<Panel *>().size(), 2);
+    }
+
+    // The main window's conversations column raises the window's notice.
+    void mainWindowRaisesTheNotice() {
+        AppState windowState;
+        ChatClient client{ServerConfig{}};
+        RequestSlot mainSlot(client), secondSlot(client);
+        ChatApi api(client, windowState, mainSlot, secondSlot);
+        TForm4 form(windowState, api);
+        QList<Notice> raised;
+        form.setNoticeHook([&raised](QString msg, QString username, QString sitename) {
+            raised.append({msg, username, sitename});
+        });
+        form.InsertUserToDialogs(dialog(7, QStringLiteral("2")));
+        QCOMPARE(ids(form.dialogsColumn->rows()), QList<qint32>({7}));
+        QCOMPARE(form.dialogsColumn->rows().first()->parentWidget(), form.ScrollBox1->content());
+        QCOMPARE(raised, QList<Notice>({{"Есть новые сообщения", "Гость 7", "guest7@mail.example"}}));
+    }
+};
+
+QTEST_MAIN(DialogsColumnTest)
+#include "dialogs_column_test.moc"

@@ -1,0 +1,241 @@
+// The operators grid: placing by the grid rule, cell looks, the site and department filters, and
+// reuse of cells across the poll cycle's rebuilds.
+#include "ui/grid_layout.h"
+#include "ui/operators_grid.h"
+#include "ui/operators_page.h"
+#include "ui/owner_drawn_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+TOperator op(qint32 id, const QString &status = QStringLiteral("В сети"), const QString &domain = QString(),
+             const QString &jpgname = QString()) {
+    TOperator o;
+    o.id = id;
+    o.name = QStringLiteral("Оператор %1").arg(id);
+    o.status = status;
+    o.jpgname = jpgname;
+    if (!domain.isEmpty())
+        o.sitesdepts.append(TSitesDepts{.domain = domain, .depts = {}});
+    return o;
+}
+
+QAction *item(QMenu *menu, const QString &caption) {
+    for (QAction *action : menu->actions())
+        if (actionCaption(action) == caption)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class OperatorsGridTest : public QObject {
+    Q_OBJECT
+
+    AppState state;
+    std::unique_ptr<OperatorsPage> page;
+    QList<QPair<QString, bool>> avatarLoads; // name, proportional
+
+    // One poll tick's worth of calls.
+    void tick(const TOperators &ops) {
+        page->clearOperators();
+        state.Operators.clear();
+        for (const TOperator &o : ops)
+            page->InsertOpToScrollBox(o);
+    }
+    QList<QPoint> places() {
+        QList<QPoint> result;
+        for (Panel *cell : page->grid->cells())
+            result << cell->pos();
+        return result;
+    }
+
+private slots:
+    void init() {
+        state = AppState();
+        avatarLoads.clear();
+        page = std::make_unique<OperatorsPage>(state, nullptr);
+        page->setDefaultAvatarUrl(QStringLiteral("https://console.example/files/avatar/3.jpg"));
+        page->setAvatarLoad([this](const QString &name, QLabel *image) {
+            avatarLoads.append({name, image->property("proportional").toBool()});
+        });
+        page->resize(650, 400);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void cleanup() { page.reset(); }
+
+    void gridRule_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("650 first") << 650 << 0 << QPoint(10, 10);
+        QTest::newRow("650 fifth") << 650 << 4 << QPoint(530, 10);
+        QTest::newRow("650 sixth") << 650 << 5 << QPoint(10, 60);
+        QTest::newRow("800 sixth") << 800 << 5 << QPoint(660, 10);
+        QTest::newRow("800 seventh") << 800 << 6 << QPoint(10, 60);
+        QTest::newRow("129 second: one column") << 129 << 1 << QPoint(10, 60);
+        QTest::newRow("0 third: one column") << 0 << 2 << QPoint(10, 110);
+    }
+    void gridRule() {
+        QFETCH(int, width);
+        QFETCH(int, k);
+        QFETCH(QPoint, place);
+        QCOMPARE(gridCellPlace(k, width), place);
+    }
+
+    void cellsFollowTheScrollBoxWidth() {
+        QCOMPARE(page->ScrollBox2->viewport()->width(), 650);
+        tick({op(1), op(2), op(3), op(4), op(5), op(6)});
+        QCOMPARE(places(), QList<QPoint>({{10, 10}, {140, 10}, {270, 10}, {400, 10}, {530, 10}, {10, 60}}));
+        page->resize(800, 400);
+        QTRY_COMPARE(places().at(5), QPoint(660, 10));
+        page->resize(100, 400);
+        QTRY_COMPARE(places().at(5), QPoint(10, 260));
+    }
+
+    void cellLooks_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("online") << "В сети" << QColor(0x34, 0xBA, 0x65);
+        QTest::newRow("away") << "Отошёл" << QColor(0xEB, 0x68, 0x21);
+        QTest::newRow("other") << "Занят" << QColor(0xEB, 0x68, 0x21);
+    }
+    void cellLooks() {
+        QFETCH(QString, status);
+        QFETCH(QColor, color);
+        tick({op(42, status)});
+        Panel *cell = page->grid->cells().value(0);
+        QVERIFY(cell);
+        QCOMPARE(cell->Tag, 42);
+        QCOMPARE(cell->size(), QSize(120, 40));
+        QCOMPARE(cell->color(), QColor(Qt::white));
+        QLabel *name = OperatorsGrid::nameLabel(cell);
+        QLabel *statusLabel = OperatorsGrid::statusLabel(cell);
+        QCOMPARE(name->text(), QStringLiteral("Оператор 42"));
+        QCOMPARE(name->pos(), QPoint(38, 2));
+        QCOMPARE(name->font().pixelSize(), 12);
+        QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0x51, 0x55, 0x67));
+        QCOMPARE(statusLabel->text(), status);
+        QCOMPARE(statusLabel->pos(), QPoint(38, 15));
+        QVERIFY(statusLabel->font().bold());
+        QCOMPARE(statusLabel->palette().color(QPalette::WindowText), color);
+        QCOMPARE(OperatorsGrid::picture(cell)->geometry(), QRect(0, 0, 32, 32));
+    }
+
+    // The poll cycle's cells scale the avatar and default to the bare path; a filter choice's cells
+    // show it unscaled and default to the full URL.
+    void defaultAvatars() {
+        state.Sites = {TSite{.id = "1", .site = "shop.example", .department = {}}};
+        addCaptionItem(page->OpsSites, QStringLiteral("-"));
+        addCaptionItem(page->OpsSites, QStringLiteral("Всех сайтах"));
+        tick({op(1), op(2, QStringLiteral("В сети"), QString(), QStringLiteral("/files/avatar/7.jpg"))});
+        QCOMPARE(avatarLoads,
+                 (QList<QPair<QString, bool>>{{"/files/avatar/3.jpg", true}, {"/files/avatar/7.jpg", true}}));
+        avatarLoads.clear();
+        item(page->OpsSites, QStringLiteral("Всех сайтах"))->trigger();
+        QCOMPARE(avatarLoads,
+                 (QList<QPair<QString, bool>>{{"https://console.example/files/avatar/3.jpg", false},
+                                              {"/files/avatar/7.jpg", false}}));
+    }
+
+    void siteFilter() {
+        state.Sites = {TSite{.id = "1", .site = "shop.example", .department = {}},
+                       TSite{.id = "2", .site = "empty.example", .department = {}}};
+        for (const char *caption : {"shop.example", "empty.example", "-", "Всех сайтах"})
+            addCaptionItem(page->OpsSites, QString::fromUtf8(caption));
+        tick({op(1, "В сети", "shop.example"), op(2, "Отошёл", "shop.example"),
+              op(3, "В сети", "other.example")});
+        QCOMPARE(page->grid->cells().size(), 3);
+
+        item(page->OpsSites, QStringLiteral("shop.example"))->trigger();
+        QCOMPARE(page->Label28->text(), QStringLiteral("shop.example"));
+        QCOMPARE(page->grid->cells().size(), 2);
+
+        item(page->OpsSites, QStringLiteral("empty.example"))->trigger();
+        QVERIFY(page->grid->cells().isEmpty());
+        QVERIFY(page->ScrollBox2->content()->findChildren<Panel *>().isEmpty());
+
+        item(page->OpsSites, QStringLiteral("Всех сайтах"))->trigger();
+        QCOMPARE(page->grid->cells().size(), 3);
+        QCOMPARE(page->grid->cells().at(2)->Tag, 3);
+        QCOMPARE(state.Operators.size(), 3);
+    }
+
+    void departmentsFollowTheSite() {
+        state.Sites = {TSite{
+            .id = "1", .site = "shop.example", .department = {{"Продажи"}, {"Доставка"}, {"Возвраты"}}}};
+        addCaptionItem(page->OpsSites, QStringLiteral("shop.example"));
+        addCaptionItem(page->Departments, QStringLiteral("Старый"));
+        tick({op(1, "В сети", "shop.example")});
+
+        page->OpsSites->actions().first()->trigger();
+        QCOMPARE(menuCaptions(page->Departments),
+                 QStringList({"Продажи", "Доставка", "Возвраты", "-", "Все отделы"}));
+
+        // A department hides everyone while no answer lists departments; Label35 stays chosen.
+        item(page->Departments, QStringLiteral("Доставка"))->trigger();
+        QCOMPARE(page->Label35->text(), QStringLiteral("Доставка"));
+        QVERIFY(page->grid->cells().isEmpty());
+        page->OpsSites->actions().first()->trigger();
+        QCOMPARE(page->Label35->text(), QStringLiteral("Доставка"));
+        item(page->Departments, QStringLiteral("Все отделы"))->trigger();
+        QCOMPARE(page->grid->cells().size(), 1);
+    }
+
+    // Every tick rebuilds the grid; what did not change keeps its widgets and its picture.
+    void rebuildsReuseCells() {
+        const TOperators ops{op(1), op(2, "Отошёл"), op(3)};
+        tick(ops);
+        const QList<Panel *> first = page->grid->cells();
+        QList<QObject *> firstChildren;
+        for (Panel *cell : first)
+            firstChildren << cell->children();
+        const qsizetype loads = avatarLoads.size();
+
+        QList<QPointer<Panel>> kept;
+        for (Panel *cell : first)
+            kept << cell;
+        tick(ops);
+        QTest::qWait(0); // the rebuild's end runs
+        for (const QPointer<Panel> &cell : kept)
+            QVERIFY(cell);
+        QCOMPARE(page->grid->cells(), first);
+        QList<QObject *> secondChildren;
+        for (Panel *cell : first)
+            secondChildren << cell->children();
+        QCOMPARE(secondChildren, firstChildren);
+        QCOMPARE(avatarLoads.size(), loads);
+        QCOMPARE(page->ScrollBox2->content()->findChildren<Panel *>().size(), 3);
+
+        // Operator 1 leaves and operator 2 comes online: 2 and 3 keep their cells in new places.
+        tick({op(2), op(3)});
+        QTRY_COMPARE(page->ScrollBox2->content()->findChildren<Panel *>().size(), 2);
+        const QList<Panel *> third = page->grid->cells();
+        QCOMPARE(third, QList<Panel *>({first[1], first[2]}));
+        QCOMPARE(third[0]->pos(), QPoint(10, 10));
+        QCOMPARE(third[1]->pos(), QPoint(140, 10));
+        QCOMPARE(OperatorsGrid::statusLabel(third[0])->palette().color(QPalette::WindowText),
+                 QColor(0x34, 0xBA, 0x65));
+        QCOMPARE(avatarLoads.size(), loads);
+    }
+
+    // An answer that cannot be read empties the grid: the cycle clears it and inserts nothing.
+    void clearedGridWithoutInsertsEmpties() {
+        tick({op(1), op(2)});
+        tick({});
+        QTRY_VERIFY(page->ScrollBox2->content()->findChildren<Panel *>().isEmpty());
+        QVERIFY(page->grid->cells().isEmpty());
+    }
+};
+
+QTEST_MAIN(OperatorsGridTest)
+#include "operators_grid_test.moc"
