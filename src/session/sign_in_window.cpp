@@ -27,7 +27,7 @@ void fillColour(QWidget *widget, const QColor &colour) {
 }
 
 const QString LogoPicture = QStringLiteral(":/icons/logo.svg");
-const QString ButtonPicture = QStringLiteral(":/icons/sign-in-button.svg");
+const QString ButtonPicture = QStringLiteral(":/icons/sign_in_button.svg");
 
 } // namespace
 

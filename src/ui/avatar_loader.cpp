@@ -15,6 +15,9 @@ QUrl avatarUrl(const ServerConfig &config, const QString &name) {
         return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? url
                                                                                                 : QUrl();
     }
+    // The default avatar always lives on the console host, whichever form names it.
+    if (name == QLatin1String("/files/avatar/3.jpg"))
+        return QUrl(config.defaultAvatarUrl());
     // A path always starts with "/" so that nothing in the name can reach into the host part.
     const QString path = name.startsWith(u'/') ? name : u'/' + name;
     QUrl url = config.apiUrl(path);
