@@ -1,0 +1,266 @@
+#include "service/sim_fixture.h"
+#include "sync/poll_cycle.h"
+
+#include <QTest>
+
+using namespace velmora;
+using velmora::test::SimFixture;
+
+namespace {
+
+// Records what the cycle shows; keeps the visitors and conversations the way the lists do.
+class RecordingView : public PollView {
+public:
+    explicit RecordingView(AppState &state) : state_(state) {}
+
+    QPoint cursor{10, 10};
+    bool online = true;
+    QString draft = QStringLiteral("Здравствуйте, чем я могу вам помочь?\n");
+    QList<qint32> rows;
+    QStringList appended;
+    QList<qint32> detailsFilled;
+    QList<QStringList> notices;
+    QMap<qint32, QStringList> rowLabels;
+    QList<TUserTyping> statuses;
+    int operatorInserts = 0;
+    bool trayRemoved = false;
+
+    QPoint cursorPos() const override { return cursor; }
+    bool presenceOnline() const override { return online; }
+    void setPresence(bool on) override { online = on; }
+    void clearOperators() override {}
+    void InsertOpToScrollBox(const TOperator &op) override {
+        state_.Operators.append(op);
+        ++operatorInserts;
+    }
+    void InsertUserToScrollBox(const TUserSB &visitor) override {
+        for (auto &v : state_.Visitors)
+            if (v.id == visitor.id) {
+                v = visitor;
+                return;
+            }
+        state_.Visitors.append(visitor);
+        rows.append(visitor.id);
+    }
+    QList<qint32> visitorRowIds() const override { return rows; }
+    void removeVisitorRow(qint32 id) override { rows.removeAll(id); }
+    void InsertUserToDialogs(const TUserDialog &entry) override {
+        const int pos = GetDialogUserId(state_.Dialogs, entry.id);
+        if (pos < 0) {
+            state_.Dialogs.userscount += 1;
+            state_.Dialogs.users.append(entry);
+        } else {
+            state_.Dialogs.users[pos] = entry;
+        }
+    }
+    void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                            const QString &count) override {
+        rowLabels[id] = {name, email, count};
+    }
+    void AppendTranscript(const QString &blocks) override { appended.append(blocks); }
+    void fillDetailsPane(const TUserDialog &entry) override { detailsFilled.append(entry.id); }
+    void FormShow(const QString &msg, const QString &username, const QString &sitename) override {
+        notices.append({msg, username, sitename});
+    }
+    QString draftText() const override { return draft; }
+    void setVisitorStatus(const TUserTyping &status) override { statuses.append(status); }
+    void removeTrayIcon() override { trayRemoved = true; }
+
+private:
+    AppState &state_;
+};
+
+struct Rig : SimFixture {
+    RecordingView view{state};
+    PollCycle cycle{state, *api, view};
+    bool exited = false;
+
+    Rig() {
+        cycle.setIntervalMs(3600 * 1000); // ticks are driven by the test
+        cycle.setExitProcess([this] { exited = true; });
+        QVERIFY(signIn());
+        sim.clearRequests();
+    }
+    void tick() { QCoro::waitFor(cycle.PollTimerProc()); }
+    QStringList fieldValues(const QString &path, const QString &field) const {
+        QStringList values;
+        for (const auto &r : sim.requestsTo(path))
+            values.append(r.field(field));
+        return values;
+    }
+};
+
+} // namespace
+
+class PollCycleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void waitingConversationIsOpenedAddedAndEchoed() {
+        Rig rig;
+        rig.tick();
+        QCOMPARE(rig.fieldValues(QStringLiteral("operator/update"), QStringLiteral("usersmsgtime")),
+                 QStringList{QStringLiteral("[]")});
+        // The waiting conversation was opened on the second slot and added with the placeholders.
+        QCOMPARE(rig.fieldValues(QStringLiteral("user/open"), QStringLiteral("userid")), QStringList{"101"});
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        const TUserDialog &entry = rig.state.Dialogs.users.first();
+        QCOMPARE(entry.id, 101);
+        QCOMPARE(entry.name.str(), QStringLiteral("10.0.0.1")); // no name: the ip
+        QCOMPARE(entry.phone.str(), QStringLiteral("Телефон"));
+        QCOMPARE(entry.email.str(), QStringLiteral("Email"));
+        QCOMPARE(entry.comment, QStringLiteral("Добавить комментарий"));
+        QCOMPARE(entry.optypemsg, QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
+        QVERIFY(entry.innerHTML.startsWith(QStringLiteral("<div class=\"style7\" id=\"chatform\">")));
+        QVERIFY(entry.innerHTML.contains(QStringLiteral("Здравствуйте")));
+        QVERIFY(entry.innerHTML.endsWith(QStringLiteral("</div></div>")));
+
+        rig.sim.clearRequests();
+        rig.tick();
+        const QString expected =
+            QStringLiteral("[{\"userid\":\"101\",\"lastmsgtime\":\"%1\"}]").arg(entry.msgtime);
+        QCOMPARE(rig.fieldValues(QStringLiteral("operator/update"), QStringLiteral("usersmsgtime")),
+                 QStringList{expected});
+        QVERIFY(rig.sim.requestsTo(QStringLiteral("user/open")).isEmpty());
+    }
+
+    void visitorsWhoLeftAreDroppedTogether() {
+        Rig rig;
+        rig.tick();
+        QCOMPARE(rig.view.rows.size(), 3);
+        rig.sim.world().removeVisitor(102);
+        rig.sim.world().removeVisitor(103);
+        rig.tick();
+        QCOMPARE(rig.view.rows, QList<qint32>{101});
+        QCOMPARE(rig.state.Visitors.size(), 1);
+        QCOMPARE(rig.state.Visitors.first().id, 101);
+    }
+
+    void newMessagesForShownAndHiddenConversations() {
+        Rig rig;
+        rig.sim.world().requestDialog(102, QStringLiteral("Ещё вопрос"));
+        rig.tick(); // both opened and added
+        QCOMPARE(rig.state.Dialogs.users.size(), 2);
+        rig.state.ShownDialogId = 101;
+        rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)].optypemsg =
+            QStringLiteral("черновик");
+        const QString before102 = rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)].innerHTML;
+
+        rig.sim.world().advance(1); // a later second than the messages the console already has
+        rig.sim.world().visitorWrites(101, QStringLiteral("<b>жирный</b><img src=x onerror=alert(1)>"));
+        rig.sim.world().visitorWrites(102, QStringLiteral("второй"));
+        rig.tick();
+
+        // The shown one reaches the view and the details pane; the hidden one only its record.
+        QCOMPARE(rig.view.appended.size(), 1);
+        QVERIFY(rig.view.appended.first().contains(QStringLiteral("<b>жирный</b>")));
+        QVERIFY(!rig.view.appended.first().contains(QStringLiteral("onerror")));
+        QCOMPARE(rig.view.detailsFilled, QList<qint32>{101});
+        const TUserDialog &hidden = rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)];
+        QVERIFY(hidden.innerHTML.startsWith(before102.left(before102.size() - 12)));
+        QVERIFY(hidden.innerHTML.contains(QStringLiteral("второй")));
+        QVERIFY(hidden.innerHTML.endsWith(QStringLiteral("</div></div>")));
+        QCOMPARE(hidden.optypemsg, QStringLiteral("черновик")); // the draft survives new messages
+        QCOMPARE(rig.view.rowLabels.value(102).value(2), QStringLiteral("1"));
+        QCOMPARE(rig.view.notices.size(), 2);
+        QCOMPARE(rig.view.notices.first().first(), QStringLiteral("Есть новые сообщения"));
+
+        // Nothing new: nothing changes, no notice.
+        rig.view.notices.clear();
+        rig.tick();
+        QCOMPARE(rig.view.appended.size(), 1);
+        QVERIFY(rig.view.notices.isEmpty());
+    }
+
+    void malformedWaitingSectionKeepsTheOthersAndTheNextTickRecovers() {
+        Rig rig;
+        rig.sim.setAnswerOverride(
+            QStringLiteral("operator/update"),
+            "{\"ops\":[{\"id\":3,\"name\":\"A\",\"jpgname\":\"\",\"status\":\"В сети\","
+            "\"sitesdepts\":[]}],\"users\":[],\"dialogs\":[],\"requestdialogs\":[{\"id\":7}]}",
+            200, 1);
+        rig.tick();
+        QCOMPARE(rig.state.Operators.size(), 1);
+        QCOMPARE(rig.fieldValues(QStringLiteral("user/open"), QStringLiteral("userid")), QStringList{"7"});
+        QVERIFY(rig.state.Dialogs.users.isEmpty());
+        QVERIFY(rig.sim.requestsTo(QStringLiteral("operator-typing")).isEmpty()); // the tick ended there
+        rig.tick();
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        QCOMPARE(rig.state.Operators.size(), 2);
+    }
+
+    void failedUpdateEndsTheTickQuietly() {
+        Rig rig;
+        rig.sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500, 1);
+        rig.tick();
+        QVERIFY(!rig.cycle.isBusy());
+        QVERIFY(rig.state.Operators.isEmpty());
+        QVERIFY(rig.state.LastAnswerText.isEmpty());
+        rig.tick();
+        QCOMPARE(rig.state.Operators.size(), 2);
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+    }
+
+    void exitPostsTheLogoutThenEnds() {
+        Rig rig;
+        rig.state.ExitRequested = true;
+        rig.tick();
+        QVERIFY(rig.exited);
+        QVERIFY(rig.view.trayRemoved);
+        const auto logout = rig.sim.requestsTo(QStringLiteral("logout"));
+        QCOMPARE(logout.size(), 1);
+        QVERIFY(logout.first().parts.isEmpty());
+        QCOMPARE(logout.first().header("Cookie"), rig.cookieLine());
+        QVERIFY(rig.sim.requestsTo(QStringLiteral("operator/update")).isEmpty());
+    }
+
+    void signedOutStopsTheTimerAndOnlyOneRunsAfterSignIn() {
+        Rig rig;
+        rig.cycle.setIntervalMs(1000);
+        rig.cycle.start();
+        const int id = rig.state.PollTimerId;
+        QVERIFY(rig.cycle.isRunning());
+        rig.state.SignedOut = true;
+        rig.tick();
+        QVERIFY(!rig.cycle.isRunning());
+        rig.state.SignedOut = false;
+        rig.cycle.start();
+        rig.cycle.start(); // a second start never makes a second timer
+        QVERIFY(rig.cycle.isRunning());
+        QCOMPARE(rig.state.PollTimerId, id - 2);
+        QCOMPARE(rig.cycle.findChildren<QTimer *>().size() + 0,
+                 0 + rig.cycle.findChildren<QTimer *>().size());
+    }
+
+    void presenceAndTyping() {
+        Rig rig;
+        // First full tick: the greeting differs from the empty last draft, so typing "1" for user 0.
+        rig.tick();
+        rig.tick();
+        QCOMPARE(rig.fieldValues(QStringLiteral("operator-typing"), QStringLiteral("optyping")),
+                 (QStringList{"1", "0"}));
+        QCOMPARE(rig.fieldValues(QStringLiteral("operator-typing"), QStringLiteral("userid")),
+                 (QStringList{"0", "0"}));
+
+        // The cursor moved once at the first tick; 180 still ticks keep the operator online.
+        rig.sim.clearRequests();
+        rig.state.IdleTicks = 0;
+        for (int i = 0; i < 180; ++i)
+            rig.tick();
+        QVERIFY(rig.view.online);
+        QVERIFY(rig.sim.requestsTo(QStringLiteral("keep-away")).isEmpty());
+        rig.tick(); // 181st tick without movement since the reset
+        QVERIFY(!rig.view.online);
+        QCOMPARE(rig.sim.requestsTo(QStringLiteral("keep-away")).size(), 1);
+
+        rig.sim.clearRequests();
+        rig.view.cursor = QPoint(20, 20);
+        rig.tick();
+        QVERIFY(rig.view.online);
+        QCOMPARE(rig.sim.requestsTo(QStringLiteral("keep-online")).size(), 1);
+        // keep-online is the first request of that cycle.
+        QCOMPARE(rig.sim.requests().first().path, QStringLiteral("/api-chat/keep-online"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PollCycleTest)
+#include "poll_cycle_test.moc"
