@@ -11,10 +11,14 @@
 #include "sync/poll_cycle.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/notice_window.h"
+#include "ui/operator_picker.h"
+#include "ui/visitor_card.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,8 @@ using namespace velmora;
 int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The transcript view shares GL contexts; this must precede the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     QSettings settings;
@@ -57,8 +63,15 @@ int main(int argc, char **argv) {
     RequestSlot secondSlot(client);
     ChatApi api(client, state, mainSlot, secondSlot);
 
+    // The windows, in their fixed order: Form4, Form8 (the session's), Form5, Form6, Form7.
     TForm4 form4(state, api);
     SessionController session(state, api, form4);
+    TForm5 form5(api, &form4);
+    TForm6 form6(&form4);
+    TForm7 form7(api, &form4);
+    form4.setPicker(&form5);
+    form4.setNotice(&form6);
+    form4.setVisitorCard(&form7);
     PollCycle poll(state, api, form4);
 
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [&poll] { poll.start(); });
@@ -70,13 +83,15 @@ int main(int argc, char **argv) {
         std::_Exit(0);
     });
 
-    if (options.demo) {
-        session.form8().Edit1->setText(DemoServer::DemoLogin);
-        session.form8().Edit2->setText(DemoServer::DemoPassword);
-    }
-
     // The event loop shows the main window first; the automatic sign-in then decides which window stays.
     form4.show();
-    session.StartMainTimer();
+    if (options.demo) {
+        // The demo signs in to its own server with the demo account, as the sign-in window would.
+        session.form8().Edit1->setText(DemoServer::DemoLogin);
+        session.form8().Edit2->setText(DemoServer::DemoPassword);
+        QTimer::singleShot(20, &session, [&session] { session.Image1Click(); });
+    } else {
+        session.StartMainTimer();
+    }
     return app.exec();
 }

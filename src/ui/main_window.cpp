@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include "conversation/chat_page.h"
+#include "conversation/conversation_actions.h"
+#include "conversation/transcript_view.h"
 #include "ui/autostart.h"
 #include "ui/avatar_loader.h"
 #include "ui/dialogs_column.h"
@@ -28,6 +31,10 @@ namespace {
 
 const QString Title = QStringLiteral("Velmora 1.43");
 const QColor NavColor(0x59, 0x5D, 0x6E);
+const QString Online = QStringLiteral("В сети");
+const QString Away = QStringLiteral("Отошёл");
+const QColor OnlineColor(0x3C, 0xBD, 0x6C);
+const QColor AwayColor(0xEB, 0x6F, 0x2D);
 
 QColor faceColor() {
     return QApplication::palette().color(QPalette::Button);
@@ -87,6 +94,21 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
     connect(Label5, &ClickLabel::clicked, this, &TForm4::signOutRequested);
     connect(sitesPage, &SitesPage::siteRemovalConfirmed, this,
             [this](QLabel *label) { LabelSiteClose(label); });
+
+    actions_ = new ConversationActions(state_, api_,
+                                       ConversationScreen{.window = this,
+                                                          .page = chatPage,
+                                                          .column = dialogsColumn,
+                                                          .pages = PageControl1,
+                                                          .visitorsSheet = TabSheet3,
+                                                          .chatSheet = TabSheet4,
+                                                          .transferAnchor = chatPage->Label18},
+                                       this);
+    connect(dialogsColumn, &DialogsColumn::Panel14Click, this, &TForm4::Panel14Click);
+    connect(dialogsColumn, &DialogsColumn::Label24Click, this, [this](qint32 id) { Label24Click(id); });
+    connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
+    connect(chatPage, &ChatPage::transferClicked, this, &TForm4::Label18Click);
+    connect(chatPage, &ChatPage::saveClicked, this, [this] { Button2Click(); });
 
     FormCreate();
 }
@@ -190,6 +212,8 @@ void TForm4::buildContentArea() {
     TabSheet2->layout()->addWidget(operatorsPage);
     visitorsPage = new VisitorsPage(state_, TabSheet3);
     TabSheet3->layout()->addWidget(visitorsPage);
+    chatPage = new ChatPage(api_, *this, TabSheet4);
+    TabSheet4->layout()->addWidget(chatPage);
 
     const auto loadAvatar = [this](const QString &name, QLabel *image) {
         avatars_->DownloadJPG(name, image);
@@ -415,12 +439,29 @@ void TForm4::setDialogRowLabels(qint32 id, const QString &name, const QString &e
 }
 
 void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
-    if (noticeHook_)
+    if (notice_)
+        notice_->FormShow(msg, username, sitename);
+    else if (noticeHook_)
         noticeHook_(msg, username, sitename);
+}
+
+void TForm4::setNotice(TForm6 *notice) {
+    notice_ = notice;
+    actions_->setNotice(notice);
+    if (notice)
+        notice->setHost(this);
+}
+
+void TForm4::setPicker(TForm5 *picker) {
+    actions_->setPicker(picker);
+    if (picker)
+        picker->setHost(this);
 }
 
 void TForm4::setVisitorCard(TForm7 *card) {
     QPointer<TForm7> target(card);
+    if (card)
+        card->setHost(this);
     visitorsPage->showVisitorCard = [target](const TUserSB &visitor) {
         if (!target)
             return;
@@ -431,7 +472,91 @@ void TForm4::setVisitorCard(TForm7 *card) {
             screen = QGuiApplication::primaryScreen();
         target->move(visitorCardPlace(cursor, target->height(), screen ? screen->geometry().height() : 0));
         target->SetUserInfo(visitor);
+        target->raise();
+        target->activateWindow();
     };
+}
+
+QPoint TForm4::cursorPos() const {
+    return QCursor::pos();
+}
+
+bool TForm4::presenceOnline() const {
+    return Label21->text() == Online;
+}
+
+void TForm4::setPresence(bool online) {
+    Label21->setText(online ? Online : Away);
+    setTextColor(Label21, online ? OnlineColor : AwayColor);
+    Label21->adjustSize();
+}
+
+void TForm4::AppendTranscript(const QString &blocks) {
+    chatPage->WebBrowser1->AppendTranscript(blocks);
+}
+
+void TForm4::fillDetailsPane(const TUserDialog &entry) {
+    chatPage->fillDetails(entry);
+}
+
+QString TForm4::draftText() const {
+    return chatPage->draftText();
+}
+
+void TForm4::setVisitorStatus(const TUserTyping &status) {
+    chatPage->setVisitorStatus(status);
+}
+
+QString TForm4::operatorName() const {
+    return Label20->text();
+}
+
+std::optional<qint32> TForm4::shownConversation() const {
+    if (state_.ShownDialogId < 0)
+        return std::nullopt;
+    return state_.ShownDialogId;
+}
+
+void TForm4::showMainOnVisitors() {
+    showInFront();
+    ScrollBox1->setFocus();
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm4::showChatPage() {
+    PageControl1->setCurrentWidget(TabSheet4);
+}
+
+void TForm4::selectDialog(qint32 id) {
+    Panel14Click(id);
+}
+
+void TForm4::removeDialogForTransfer(qint32 id) {
+    actions_->dropConversation(id);
+}
+
+void TForm4::loadAvatar(const QString &name, QLabel *image) {
+    avatars_->DownloadJPG(name, image);
+}
+
+void TForm4::Panel14Click(qint32 id) {
+    actions_->Panel14Click(id);
+}
+
+QCoro::Task<> TForm4::Label24Click(qint32 id) {
+    return actions_->Label24Click(id);
+}
+
+QCoro::Task<> TForm4::Label19Click() {
+    return actions_->Label19Click();
+}
+
+void TForm4::Label18Click() {
+    actions_->Label18Click();
+}
+
+QCoro::Task<> TForm4::Button2Click() {
+    return actions_->Button2Click();
 }
 
 } // namespace velmora

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "conversation/chat_host.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "session/sign_in_target.h"
+#include "sync/poll_view.h"
 #include "ui/controls.h"
+#include "ui/notice_window.h"
+#include "ui/operator_picker.h"
+#include "ui/visitor_card.h"
 
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -19,16 +25,24 @@ class QStackedWidget;
 namespace velmora {
 
 class AvatarLoader;
+class ChatPage;
+class ConversationActions;
 class DialogsColumn;
 class OperatorsPage;
 class SitesPage;
-class TForm7;
 class VisitorsPage;
 
 // The console's main window: header, left column with the operator and the navigation, the
 // conversations column, and the content area whose pages only the program switches. Lives until
-// the process ends; closing it only asks the poll cycle to sign out and end.
-class TForm4 : public QWidget, public SignInTarget {
+// the process ends; closing it only asks the poll cycle to sign out and end. It is the view of the
+// poll cycle and the host of the chat page and of the three pop-ups.
+class TForm4 : public QWidget,
+               public SignInTarget,
+               public PollView,
+               public ChatHost,
+               public NoticeHost,
+               public CardHost,
+               public PickerHost {
     Q_OBJECT
 public:
     TForm4(AppState &state, ChatApi &api, QWidget *parent = nullptr);
@@ -79,6 +93,7 @@ public:
     SitesPage *sitesPage;         // the content of TabSheet0
     OperatorsPage *operatorsPage; // the content of TabSheet2
     VisitorsPage *visitorsPage;   // the content of TabSheet3
+    ChatPage *chatPage;           // the content of TabSheet4
 
     // Menus of the window
     QMenu *PopupMenu1;  // tray menu
@@ -112,22 +127,54 @@ public:
     void hideMain() override;
 
     // Removes the notification-area icon (destruction and the exit paths).
-    void removeTrayIcon();
+    void removeTrayIcon() override;
 
-    // The lists, as the poll cycle drives them.
-    void clearOperators();
-    void InsertOpToScrollBox(const TOperator &op);
-    void InsertUserToScrollBox(const TUserSB &visitor);
-    QList<qint32> visitorRowIds() const;
-    void removeVisitorRow(qint32 id);
-    void InsertUserToDialogs(const TUserDialog &entry);
-    void setDialogRowLabels(qint32 id, const QString &name, const QString &email, const QString &newmsgcnt);
+    // PollView: presence, the lists, the chat page.
+    QPoint cursorPos() const override;
+    bool presenceOnline() const override;
+    void setPresence(bool online) override;
+    void clearOperators() override;
+    void InsertOpToScrollBox(const TOperator &op) override;
+    void InsertUserToScrollBox(const TUserSB &visitor) override;
+    QList<qint32> visitorRowIds() const override;
+    void removeVisitorRow(qint32 id) override;
+    void InsertUserToDialogs(const TUserDialog &entry) override;
+    void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                            const QString &newmsgcnt) override;
+    void AppendTranscript(const QString &blocks) override;
+    void fillDetailsPane(const TUserDialog &entry) override;
+    QString draftText() const override;
+    void setVisitorStatus(const TUserTyping &status) override;
 
-    // Raises the incoming notice through the hook the notice window is wired to.
-    void FormShow(const QString &msg, const QString &username, const QString &sitename);
+    // Raises the incoming notice (Form6 once wired, else the hook).
+    void FormShow(const QString &msg, const QString &username, const QString &sitename) override;
     void setNoticeHook(std::function<void(QString, QString, QString)> hook) { noticeHook_ = std::move(hook); }
+    // The notice window: raised by the lists and the poll cycle, hidden by switching and closing.
+    void setNotice(TForm6 *notice);
+    // The operator picker that the transfer opens.
+    void setPicker(TForm5 *picker);
     // A click on a visitor row shows `card` at the cursor (kept on the screen) with that visitor.
     void setVisitorCard(TForm7 *card);
+
+    // ChatHost
+    QString operatorName() const override;
+    std::optional<qint32> shownConversation() const override;
+    // NoticeHost
+    void showMainOnVisitors() override;
+    // CardHost (InsertUserToDialogs above)
+    void showChatPage() override;
+    void selectDialog(qint32 id) override;
+    // PickerHost
+    void removeDialogForTransfer(qint32 id) override;
+    void loadAvatar(const QString &name, QLabel *image) override;
+
+    // Conversation switching and actions.
+    ConversationActions &actions() { return *actions_; }
+    void Panel14Click(qint32 id);          // a conversation row: store the shown one, load this one
+    QCoro::Task<> Label24Click(qint32 id); // a row's "x": close that conversation
+    QCoro::Task<> Label19Click();          // "Блок": ban the shown visitor
+    void Label18Click();                   // "Передать диалог": open the operator picker
+    QCoro::Task<> Button2Click();          // save the shown visitor's details
 
 public slots:
     void Label2Click(); // shows the sites page
@@ -156,6 +203,8 @@ private:
     ChatApi &api_;
     AvatarLoader *avatars_;
     QSystemTrayIcon *tray_ = nullptr;
+    ConversationActions *actions_ = nullptr;
+    QPointer<TForm6> notice_;
     std::function<void(QString, QString, QString)> noticeHook_;
 };
 

@@ -1,0 +1,465 @@
+// The main window with its chat page and pop-ups against the simulator: switching conversations,
+// send, close, ban, saving details, starting from the visitor card, the transfer and a full tick.
+#include "conversation/chat_page.h"
+#include "conversation/document/message_blocks.h"
+#include "conversation/transcript_view.h"
+#include "service/sim_fixture.h"
+#include "sync/poll_cycle.h"
+#include "ui/dialogs_column.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace velmora;
+
+// Shared contexts must be requested before the application object exists.
+static const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+namespace {
+
+const QString kBlue = QStringLiteral("#FFFFFF");
+
+// The simulator, the main window and the three pop-ups wired as the program wires them.
+struct Rig : test::SimFixture {
+    TForm4 form{state, *api};
+    TForm5 picker{*api, &form};
+    TForm6 notice{&form};
+    TForm7 card{*api, &form};
+
+    Rig() {
+        form.setPicker(&picker);
+        form.setNotice(&notice);
+        form.setVisitorCard(&card);
+        for (int id : {101, 102, 103})
+            sim.world().openDialog(id, 3);
+        QVERIFY(signIn());
+        form.setOperatorName(QStringLiteral("Анна"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        sim.clearRequests();
+    }
+    ~Rig() {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget))
+                delete widget;
+    }
+
+    ChatPage &page() { return *form.chatPage; }
+    // A conversation with a visitor block, its own draft and unread count.
+    void add(qint32 id, const QString &newmsgcnt = QString()) {
+        TUserDialog d;
+        d.id = id;
+        d.newmsgcnt = newmsgcnt;
+        d.name = QStringLiteral("Гость %1").arg(id);
+        d.email = QStringLiteral("g%1@mail.example").arg(id);
+        d.ip = QStringLiteral("10.0.0.%1").arg(id % 100);
+        d.optypemsg = QStringLiteral("черновик %1").arg(id);
+        d.innerHTML =
+            kTranscriptOpening +
+            MessageBlock(MessageKind::Visitor, QStringLiteral("12:00"), QStringLiteral("вопрос %1").arg(id)) +
+            kTranscriptClosing;
+        form.InsertUserToDialogs(d);
+    }
+    const TUserDialog *entry(qint32 id) const {
+        const int pos = GetDialogUserId(state.Dialogs, id);
+        return pos < 0 ? nullptr : &state.Dialogs.users.at(pos);
+    }
+    Panel *row(qint32 id) { return form.dialogsColumn->row(id); }
+    QList<qint32> entryIds() const {
+        QList<qint32> ids;
+        for (const TUserDialog &d : state.Dialogs.users)
+            ids << d.id;
+        return ids;
+    }
+    QList<qint32> rowIds() {
+        QList<qint32> ids;
+        for (Panel *r : form.dialogsColumn->rows())
+            ids << r->Tag;
+        return ids;
+    }
+    QWidget *currentPage() const { return form.PageControl1->currentWidget(); }
+    QMessageBox *messageBox() const {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    chatsim::RecordedRequest last(const QString &path) const {
+        const auto all = sim.requestsTo(path);
+        return all.isEmpty() ? chatsim::RecordedRequest{} : all.last();
+    }
+};
+
+QString rowColor(Panel *row) {
+    return row->color().name().toUpper();
+}
+
+} // namespace
+
+class ConversationActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clickingTheShownConversationKeepsItAndEmptiesUnread() {
+        Rig rig;
+        rig.add(101, QStringLiteral("2"));
+        rig.add(102);
+        rig.form.Panel14Click(101);
+        QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 101"));
+        QCOMPARE(DialogsColumn::unreadLabel(rig.row(101))->text(), QString());
+        QVERIFY(rig.entry(101)->newmsgcnt.isEmpty());
+
+        rig.page().Memo1->setPlainText(QStringLiteral("наполовину"));
+        rig.page().Edit2->setText(QStringLiteral("+7 900"));
+        const QString transcript = rig.page().WebBrowser1->ReadTranscript();
+        rig.form.Panel14Click(101);
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("наполовину"));
+        QCOMPARE(rig.page().Edit2->text(), QStringLiteral("+7 900"));
+        QCOMPARE(rig.page().WebBrowser1->ReadTranscript(), transcript);
+        QCOMPARE(rowColor(rig.row(101)), kBlue);
+        QCOMPARE(rowColor(rig.row(102)), QStringLiteral("#EEEEEE"));
+    }
+
+    void switchingBackRestoresDraftNameAndTranscript() {
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(101);
+        rig.page().Memo1->setPlainText(QStringLiteral("черновик для А"));
+        rig.page().Edit1->setText(QStringLiteral("Пётр"));
+        const QString own =
+            OperatorBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("ответ А"));
+        rig.page().WebBrowser1->AppendTranscript(own);
+
+        rig.form.Panel14Click(102);
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 102"));
+        QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Гость 102"));
+        QVERIFY(!rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("ответ А")));
+        QCOMPARE(rig.state.DetailsUserId, 102);
+        QCOMPARE(rowColor(rig.row(101)), QStringLiteral("#EEEEEE"));
+        QCOMPARE(rowColor(rig.row(102)), kBlue);
+
+        rig.form.Panel14Click(101);
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик для А"));
+        QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Пётр"));
+        const QString transcript = rig.page().WebBrowser1->ReadTranscript();
+        QVERIFY(transcript.contains(QStringLiteral("вопрос 101")));
+        QVERIFY(transcript.contains(own));
+        QVERIFY(transcript.endsWith(kTranscriptClosing));
+        // B kept its own state too.
+        QCOMPARE(rig.entry(102)->optypemsg, QStringLiteral("черновик 102"));
+    }
+
+    void afterClosingTheShownOneClickingAnotherStoresNothing() {
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(101);
+        QCoro::waitFor(rig.form.Label24Click(101));
+        QCOMPARE(rig.state.Dialogs.curuser, 0);
+        QCOMPARE(rig.state.ShownDialogId, -1);
+        const TUserDialog before = *rig.entry(102);
+
+        rig.page().Memo1->setPlainText(QStringLiteral("осталось от закрытого"));
+        rig.page().Edit1->setText(QStringLiteral("чужое имя"));
+        rig.form.Panel14Click(102);
+        QCOMPARE(rig.entry(102)->optypemsg, before.optypemsg);
+        QCOMPARE(rig.entry(102)->name.str(), before.name.str());
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 102"));
+        QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Гость 102"));
+        QCOMPARE(rig.state.ShownDialogId, 102);
+    }
+
+    void editedNameIsStoredUpToCapacity_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("short") << 10 << 10;
+        QTest::newRow("exactly 255") << 255 << 255;
+        QTest::newRow("300") << 300 << 255;
+    }
+    void editedNameIsStoredUpToCapacity() {
+        QFETCH(int, length);
+        QFETCH(int, stored);
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(101);
+        const QString name = QString(length, QChar(u'ж'));
+        rig.page().Edit1->setMaxLength(32767);
+        rig.page().Edit1->setText(name);
+        rig.form.Panel14Click(102);
+        QCOMPARE(rig.entry(101)->name.str(), name.left(stored));
+    }
+
+    void sendShowsTheBlockFirstThenPostsToTheShownConversation() {
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(102);
+        rig.page().Memo1->setPlainText(QStringLiteral("l1\nl2"));
+        QTest::mouseClick(rig.page().Image2, Qt::LeftButton);
+        // Shown at once, before the post has reached the server.
+        QVERIFY(rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("l1")));
+        QVERIFY(rig.page().Memo1->toPlainText().isEmpty());
+        QVERIFY(rig.sim.requestsTo(QStringLiteral("operator/message")).isEmpty());
+
+        QTRY_COMPARE(rig.sim.requestsTo(QStringLiteral("operator/message")).size(), 1);
+        const auto request = rig.last(QStringLiteral("operator/message"));
+        QCOMPARE(request.fieldNames(), (QStringList{"csrf_token", "userid", "msg"}));
+        QCOMPARE(request.field(QStringLiteral("userid")), QStringLiteral("102"));
+        QCOMPARE(request.field(QStringLiteral("msg")), QStringLiteral("l1\n\rl2\n\r"));
+        // Switching away keeps the own block in the conversation.
+        rig.form.Panel14Click(101);
+        QVERIFY(rig.entry(102)->innerHTML.contains(QStringLiteral("l2")));
+    }
+
+    void close_data() {
+        QTest::addColumn<qint32>("closed");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the shown one") << 101 << false;
+        QTest::newRow("another one") << 102 << false;
+        QTest::newRow("the shown one, no connection") << 101 << true;
+    }
+    void close() {
+        QFETCH(qint32, closed);
+        QFETCH(bool, fails);
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.add(103, QStringLiteral("1"));
+        rig.form.Panel14Click(101);
+        rig.page().Memo1->setPlainText(QStringLiteral("пишу"));
+        rig.notice.FormShow(QStringLiteral("Есть новые сообщения"), QStringLiteral("Гость 103"), QString());
+        if (fails)
+            rig.sim.setFault(QStringLiteral("user/close"), chatsim::Fault::Status500);
+
+        QCoro::waitFor(rig.form.Label24Click(closed));
+        QCOMPARE(rig.last(QStringLiteral("user/close")).field(QStringLiteral("userid")),
+                 QString::number(closed));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (fails) {
+            QVERIFY(rig.messageBox());
+            QCOMPARE(rig.messageBox()->text(), QStringLiteral("Отсутствует связь с сервером\n\r"));
+            QCOMPARE(rig.entryIds(), (QList<qint32>{101, 102, 103}));
+            QCOMPARE(rig.rowIds(), (QList<qint32>{103, 102, 101}));
+            QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+            QCOMPARE(rig.state.ShownDialogId, 101);
+            QVERIFY(rig.notice.isVisible());
+            return;
+        }
+        QVERIFY(!rig.notice.isVisible());
+        QVERIFY(!rig.entryIds().contains(closed));
+        QVERIFY(!rig.rowIds().contains(closed));
+        QCOMPARE(rig.entryIds().size(), 2);
+        if (closed == 101) {
+            QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
+            QCOMPARE(rig.state.Dialogs.curuser, 0);
+            QCOMPARE(rig.state.ShownDialogId, -1);
+        } else {
+            QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+            QCOMPARE(rig.state.ShownDialogId, 101);
+            QCOMPARE(rig.state.Dialogs.curuser, 1);
+            QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("пишу"));
+        }
+    }
+
+    void ban_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("done") << false;
+        QTest::newRow("no connection") << true;
+    }
+    void ban() {
+        QFETCH(bool, fails);
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.add(103);
+        rig.form.Panel14Click(102);
+        rig.notice.FormShow(QString(), QStringLiteral("x"), QStringLiteral("y"));
+        if (fails)
+            rig.sim.setFault(QStringLiteral("ban"), chatsim::Fault::Status500);
+
+        QTest::mouseClick(rig.page().Label19, Qt::LeftButton);
+        QVERIFY(!rig.page().Label19->isEnabled()); // in flight
+        QTRY_VERIFY(rig.page().Label19->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const auto request = rig.last(QStringLiteral("ban"));
+        QCOMPARE(request.fieldNames(), (QStringList{"csrf_token", "address", "days", "comment"}));
+        QCOMPARE(request.field(QStringLiteral("address")), QStringLiteral("102"));
+        QCOMPARE(request.field(QStringLiteral("days")), QStringLiteral("3"));
+        QCOMPARE(request.field(QStringLiteral("comment")), QStringLiteral("Не желательный пользователь"));
+        QCOMPARE(request.parts.at(3).transferEncoding, QStringLiteral("8bit"));
+        QVERIFY(request.parts.at(3).contentType.contains(QStringLiteral("utf-8")));
+        QVERIFY(rig.notice.isVisible()); // the ban leaves the notice alone
+
+        if (fails) {
+            QVERIFY(rig.messageBox());
+            QCOMPARE(rig.entryIds(), (QList<qint32>{101, 102, 103}));
+            QCOMPARE(rig.state.ShownDialogId, 102);
+            QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+            return;
+        }
+        QCOMPARE(rig.entryIds(), (QList<qint32>{101, 103}));
+        QCOMPARE(rig.rowIds(), (QList<qint32>{103, 101}));
+        QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
+        QCOMPARE(rig.state.Dialogs.curuser, 0);
+        QCOMPARE(rig.state.ShownDialogId, -1);
+    }
+
+    void saveDetailsPostsTheFieldsInUtf8() {
+        Rig rig;
+        rig.add(101);
+        rig.form.Panel14Click(101);
+        rig.page().Edit1->setText(QStringLiteral("Иван Петров"));
+        rig.page().Edit2->setText(QStringLiteral("+7 (900) 000-00-00"));
+        rig.page().Edit3->setText(QStringLiteral("иван@почта.рф"));
+        rig.page().Memo2->setPlainText(QStringLiteral("постоянный клиент\nвторая строка"));
+        QCoro::waitFor(rig.form.Button2Click());
+
+        const auto request = rig.last(QStringLiteral("saveusercomment.php"));
+        QCOMPARE(request.fieldNames(),
+                 (QStringList{"csrf_token", "userid", "name", "phone", "email", "comment"}));
+        QCOMPARE(request.field(QStringLiteral("userid")), QStringLiteral("101"));
+        QCOMPARE(request.field(QStringLiteral("name")), QStringLiteral("Иван Петров"));
+        QCOMPARE(request.field(QStringLiteral("phone")), QStringLiteral("+7 (900) 000-00-00"));
+        QCOMPARE(request.field(QStringLiteral("email")), QStringLiteral("иван@почта.рф"));
+        QCOMPARE(request.field(QStringLiteral("comment")),
+                 QStringLiteral("постоянный клиент\nвторая строка"));
+        for (int i = 2; i < 6; ++i) {
+            QCOMPARE(request.parts.at(i).transferEncoding, QStringLiteral("8bit"));
+            QVERIFY(request.parts.at(i).contentType.contains(QStringLiteral("utf-8")));
+        }
+        QVERIFY(!rig.messageBox());
+        QVERIFY(!rig.page().Button2->isVisible());
+    }
+
+    void cardStartsAConversationAndSelectsIt() {
+        Rig rig;
+        rig.add(101);
+        rig.form.Panel14Click(101);
+        rig.page().Memo1->setPlainText(QStringLiteral("черновик А"));
+
+        chatsim::Visitor visitor;
+        visitor.id = 104;
+        visitor.ip = QStringLiteral("192.0.2.44");
+        rig.sim.world().addVisitor(visitor);
+        rig.sim.world().requestDialog(104, QStringLiteral("добрый день"));
+        TUserSB user;
+        user.id = 104;
+        user.ip = QStringLiteral("192.0.2.44");
+        rig.card.show();
+        rig.card.SetUserInfo(user);
+        QCoro::waitFor(rig.card.Image1Click());
+
+        QCOMPARE(rig.rowIds().first(), 104);
+        QCOMPARE(DialogsColumn::nameLabel(rig.row(104))->text(), QStringLiteral("192.0.2.44"));
+        QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+        QCOMPARE(rig.state.ShownDialogId, 104);
+        QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
+        QVERIFY(rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("добрый день")));
+        QCOMPARE(rowColor(rig.row(104)), kBlue);
+        QCOMPARE(rowColor(rig.row(101)), QStringLiteral("#EEEEEE"));
+        // The conversation shown before kept its draft.
+        QCOMPARE(rig.entry(101)->optypemsg, QStringLiteral("черновик А"));
+        QVERIFY(!rig.card.isVisible());
+    }
+
+    void transferPlacesThePickerAndAFailedRedirectLeavesItOpen() {
+        Rig rig;
+        for (const auto &[id, name, status] :
+             {std::tuple{3, "Анна", "В сети"}, std::tuple{5, "Борис", "В сети"},
+              std::tuple{6, "Вера", "Отошёл"}}) {
+            TOperator op;
+            op.id = id;
+            op.name = QString::fromUtf8(name);
+            op.status = QString::fromUtf8(status);
+            rig.state.Operators.append(op);
+        }
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(102);
+
+        QTest::mouseClick(rig.page().Label18, Qt::LeftButton);
+        QVERIFY(rig.picker.isVisible());
+        const QPoint label = rig.page().Label18->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(rig.picker.pos(), QPoint(label.x() - 22, label.y() - rig.picker.height()));
+        QCOMPARE(rig.picker.TransferUserId, 102);
+        QCOMPARE(rig.picker.tiles().size(), 2);
+
+        rig.sim.setFault(QStringLiteral("user/redirect"), chatsim::Fault::Status500);
+        QCoro::waitFor(rig.picker.ClickOpWindow(rig.picker.tiles().at(1)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rig.last(QStringLiteral("user/redirect")).field(QStringLiteral("opid")),
+                 QStringLiteral("5"));
+        QVERIFY(rig.picker.isVisible());
+        QVERIFY(!rig.messageBox());
+        QCOMPARE(rig.entryIds(), QList<qint32>{101});
+        QCOMPARE(rig.rowIds(), QList<qint32>{101});
+        QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
+        QCOMPARE(rig.state.ShownDialogId, -1);
+        QCOMPARE(rig.state.Dialogs.curuser, 0);
+    }
+
+    void oneTickFillsTheWindow() {
+        Rig rig;
+        chatsim::World &world = rig.sim.world();
+        world.addOperator(7, QStringLiteral("Вера"));
+        world.setOperatorStatus(7, QStringLiteral("Отошёл"));
+        world.closeDialog(102);
+        world.closeDialog(103);
+        world.requestDialog(102, QStringLiteral("вопрос от 102"));
+        PollCycle poll(rig.state, *rig.api, rig.form);
+        poll.setIntervalMs(3600 * 1000);
+        poll.setExitProcess([] {});
+        QCoro::waitFor(poll.PollTimerProc());
+
+        auto *grid = rig.form.findChild<ScrollBox *>(QStringLiteral("ScrollBox2"));
+        QVERIFY(grid);
+        QStringList operators;
+        for (Panel *cell : grid->content()->findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!cell->isHidden())
+                operators << cell->findChildren<QLabel *>().at(0)->text() + u'/' +
+                                 cell->findChildren<QLabel *>().at(1)->text();
+        operators.sort();
+        QCOMPARE(operators, (QStringList{"Анна/В сети", "Борис/В сети", "Вера/Отошёл"}));
+
+        auto *visitors = rig.form.findChild<ScrollBox *>(QStringLiteral("ScrollBox4"));
+        QVERIFY(visitors);
+        QList<qint32> visitorIds;
+        for (Panel *row : visitors->content()->findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!row->isHidden())
+                visitorIds << row->Tag;
+        std::sort(visitorIds.begin(), visitorIds.end());
+        QCOMPARE(visitorIds, (QList<qint32>{101, 102, 103}));
+
+        auto *dialogs = rig.form.findChild<ScrollBox *>(QStringLiteral("ScrollBox1"));
+        QVERIFY(dialogs);
+        QStringList names;
+        for (Panel *row : dialogs->content()->findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!row->isHidden())
+                names << DialogsColumn::nameLabel(row)->text();
+        QCOMPARE(names, QStringList{"10.0.0.1"});
+        QCOMPARE(rig.entryIds(), QList<qint32>{102});
+        QCOMPARE(rig.form.findChild<QLabel *>(QStringLiteral("Label21"))->text(), QStringLiteral("В сети"));
+
+        rig.form.Panel14Click(102);
+        QVERIFY(rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("вопрос от 102")));
+    }
+};
+
+QTEST_MAIN(ConversationActionsTest)
+#include "conversation_actions_test.moc"
