@@ -45,6 +45,8 @@ int main(int argc, char **argv) {
 
     DemoServer demo;
     if (options.demo) {
+        // The demo keeps its own settings and keychain entry, apart from a real server's.
+        CredentialStore::setProfile(QStringLiteral("Velmora Demo"));
         if (const QString error = demo.start(); !error.isEmpty()) {
             std::fprintf(stderr, "velmora: %s\n", qPrintable(error));
             return 1;

@@ -9,13 +9,24 @@
 namespace velmora {
 
 namespace {
+QString &profileName() {
+    static QString name = QStringLiteral("Velmora");
+    return name;
+}
+} // namespace
+
+void CredentialStore::setProfile(const QString &name) { profileName() = name; }
+
+QString CredentialStore::profile() { return profileName(); }
+
+namespace {
 
 const QString Zero = QStringLiteral("0");
 
-// The settings of the session: organisation and application "Velmora", group "cookie".
+// The settings of the session: organisation "Velmora", application the profile, group "cookie".
 struct CookieSettings {
     QSettings settings{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                       QStringLiteral("Velmora")};
+                       CredentialStore::profile()};
     CookieSettings() { settings.beginGroup(QStringLiteral("cookie")); }
     ~CookieSettings() {
         settings.endGroup();
@@ -39,7 +50,7 @@ QString CredentialStore::storedLogin() const {
 
 QCoro::Task<QString> CredentialStore::storedPassword() {
     QScopedPointer<QKeychain::ReadPasswordJob, QScopedPointerDeleteLater> job(
-        prepare(new QKeychain::ReadPasswordJob(KeychainService)));
+        prepare(new QKeychain::ReadPasswordJob(profile())));
     auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
     job->start();
     co_await std::move(finished);
@@ -81,7 +92,7 @@ bool CredentialStore::takeKeychainNotice() {
 
 QCoro::Task<bool> CredentialStore::writePassword(QString password) {
     QScopedPointer<QKeychain::WritePasswordJob, QScopedPointerDeleteLater> job(
-        prepare(new QKeychain::WritePasswordJob(KeychainService)));
+        prepare(new QKeychain::WritePasswordJob(profile())));
     job->setTextData(password);
     auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
     job->start();
@@ -96,7 +107,7 @@ QCoro::Task<bool> CredentialStore::writePassword(QString password) {
 
 QCoro::Task<> CredentialStore::deletePassword() {
     QScopedPointer<QKeychain::DeletePasswordJob, QScopedPointerDeleteLater> job(
-        prepare(new QKeychain::DeletePasswordJob(KeychainService)));
+        prepare(new QKeychain::DeletePasswordJob(profile())));
     auto finished = qCoro(job.get(), &QKeychain::Job::finished); // listening before the job starts
     job->start();
     co_await std::move(finished);

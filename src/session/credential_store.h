@@ -10,7 +10,10 @@ namespace velmora {
 // only in the system keychain. A value that was never stored reads as "0".
 class CredentialStore {
 public:
-    static inline const QString KeychainService = QStringLiteral("Velmora");
+    // The settings application and keychain service: "Velmora", or the demo's own profile so that
+    // trying the demo never touches a real server's credentials.
+    static void setProfile(const QString &name);
+    static QString profile();
     static inline const QString KeychainKey = QStringLiteral("password");
 
     // The stored "login", "0" when missing.

@@ -7,6 +7,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace velmora {
 
 DemoServer::~DemoServer() {
@@ -40,6 +45,10 @@ QString DemoServer::start() {
         return QStringLiteral("The demo server velmora-chat-sim was not found beside the console.");
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // The demo server ends with the console, however the console ends.
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     process_->start(program, {QStringLiteral("--port"), QStringLiteral("0")});
     if (!process_->waitForStarted(5000))
         return QStringLiteral("The demo server could not be started: %1").arg(process_->errorString());
