@@ -77,6 +77,7 @@ int main(int argc, char **argv) {
     PollCycle poll(state, api, form4);
 
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [&poll] { poll.start(); });
+    QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&form4, &TForm4::signOutRequested, &session, [&session] { session.Label5Click(); });
     QObject::connect(&session, &SessionController::quitRequested, &app, [&] {
         state.AllowClose = true;

@@ -133,7 +133,14 @@ QCoro::Task<> ConversationActions::Label19Click() {
         showMessage(screen_.window, connectionLostText());
         co_return;
     }
-    dropConversation(id);
+    if (state_.ShownDialogId == id || state_.ShownDialogId < 0) {
+        dropConversation(id);
+        co_return;
+    }
+    // The operator switched to another conversation while the post was in flight: that one stays
+    // shown with its draft; only the banned visitor's entry and row go.
+    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
+    screen_.column->removeDialogRow(id);
 }
 
 void ConversationActions::Label18Click() {

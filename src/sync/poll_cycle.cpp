@@ -24,7 +24,7 @@ QString orPlaceholder(const QString &value, const QString &placeholder) {
 } // namespace
 
 PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent)
-    : QObject(parent), state_(state), api_(api), view_(view) {
+    : QObject(parent), state_(state), api_(api), view_(view), timer_(this) {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, [this] { PollTimerProc(); });
     exitProcess_ = [] {
@@ -113,6 +113,10 @@ QCoro::Task<> PollCycle::fullCycle() {
         co_return;
     state_.LastAnswerText = answerText;
 
+    // The operators go first, before the answer is read: an empty or malformed answer leaves the
+    // grid empty until the next good tick.
+    view_.clearOperators();
+    state_.Operators.clear();
     // One parse per answer; each section still fails on its own, and the sections before a failing
     // one stay applied.
     const QJsonObject answer = ParseAnswerObject(answerText.toUtf8());
@@ -129,8 +133,6 @@ QCoro::Task<> PollCycle::fullCycle() {
 }
 
 void PollCycle::applyOperators(const QJsonObject &answer) {
-    view_.clearOperators();
-    state_.Operators.clear();
     state_.ParsedOperators = ParseOps(answer);
     for (const TOperator &op : std::as_const(state_.ParsedOperators))
         view_.InsertOpToScrollBox(op);

@@ -319,10 +319,13 @@ void TForm4::Exit1Click() {
 
 void TForm4::closeEvent(QCloseEvent *event) {
     state_.ExitRequested = true;
-    if (state_.AllowClose)
+    if (state_.AllowClose) {
         event->accept();
-    else
+        // Closing a hidden window does not end the event loop by itself (the tray's "Выход").
+        emit closed();
+    } else {
         event->ignore();
+    }
 }
 
 void TForm4::Label2Click() {

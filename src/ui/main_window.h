@@ -188,6 +188,7 @@ public slots:
 signals:
     void signOutRequested();        // "Выход" in the left column
     void pollCycleStartRequested(); // a sign-in succeeded: start the poll cycle
+    void closed();                  // the window really closed: the program ends, even from the tray
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -116,7 +116,9 @@ private slots:
         Rig rig;
         rig.add(101, QStringLiteral("2"));
         rig.add(102);
+        rig.notice.FormShow(QStringLiteral("Есть новые сообщения"), QStringLiteral("Гость 101"), QString());
         rig.form.Panel14Click(101);
+        QVERIFY(!rig.notice.isVisible());
         QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
         QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 101"));
         QCOMPARE(DialogsColumn::unreadLabel(rig.row(101))->text(), QString());
@@ -246,13 +248,17 @@ private slots:
         if (fails)
             rig.sim.setFault(QStringLiteral("user/close"), chatsim::Fault::Status500);
 
-        QCoro::waitFor(rig.form.Label24Click(closed));
+        QCoro::Task<> closing = rig.form.Label24Click(closed);
+        QLabel *mark = DialogsColumn::closeLabel(rig.row(closed));
+        QVERIFY(!mark->isEnabled()); // in flight
+        QCoro::waitFor(std::move(closing));
         QCOMPARE(rig.last(QStringLiteral("user/close")).field(QStringLiteral("userid")),
                  QString::number(closed));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (fails) {
             QVERIFY(rig.messageBox());
             QCOMPARE(rig.messageBox()->text(), QStringLiteral("Отсутствует связь с сервером\n\r"));
+            QVERIFY(mark->isEnabled());
             QCOMPARE(rig.entryIds(), (QList<qint32>{101, 102, 103}));
             QCOMPARE(rig.rowIds(), (QList<qint32>{103, 102, 101}));
             QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
@@ -278,11 +284,14 @@ private slots:
 
     void ban_data() {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("done") << false;
-        QTest::newRow("no connection") << true;
+        QTest::addColumn<bool>("switchAway"); // the operator opens 101 while the post is in flight
+        QTest::newRow("done") << false << false;
+        QTest::newRow("no connection") << true << false;
+        QTest::newRow("switched away meanwhile") << false << true;
     }
     void ban() {
         QFETCH(bool, fails);
+        QFETCH(bool, switchAway);
         Rig rig;
         rig.add(101);
         rig.add(102);
@@ -294,6 +303,10 @@ private slots:
 
         QTest::mouseClick(rig.page().Label19, Qt::LeftButton);
         QVERIFY(!rig.page().Label19->isEnabled()); // in flight
+        if (switchAway) {
+            rig.form.Panel14Click(101);
+            rig.page().Memo1->setPlainText(QStringLiteral("пишу 101"));
+        }
         QTRY_VERIFY(rig.page().Label19->isEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -304,7 +317,7 @@ private slots:
         QCOMPARE(request.field(QStringLiteral("comment")), QStringLiteral("Не желательный пользователь"));
         QCOMPARE(request.parts.at(3).transferEncoding, QStringLiteral("8bit"));
         QVERIFY(request.parts.at(3).contentType.contains(QStringLiteral("utf-8")));
-        QVERIFY(rig.notice.isVisible()); // the ban leaves the notice alone
+        QCOMPARE(rig.notice.isVisible(), !switchAway); // the ban leaves the notice alone; a switch hides it
 
         if (fails) {
             QVERIFY(rig.messageBox());
@@ -315,6 +328,14 @@ private slots:
         }
         QCOMPARE(rig.entryIds(), (QList<qint32>{101, 103}));
         QCOMPARE(rig.rowIds(), (QList<qint32>{103, 101}));
+        if (switchAway) { // 102 goes; 101 stays shown with its draft
+            QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
+            QCOMPARE(rig.state.ShownDialogId, 101);
+            QCOMPARE(rig.state.Dialogs.curuser, 1);
+            QCOMPARE(rowColor(rig.row(101)), kBlue);
+            QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("пишу 101"));
+            return;
+        }
         QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
         QCOMPARE(rig.state.Dialogs.curuser, 0);
         QCOMPARE(rig.state.ShownDialogId, -1);

@@ -119,6 +119,28 @@ private slots:
         QCOMPARE(placeIn(widget, base), rect);
     }
 
+    // Every control of the details pane at its place (labels size themselves to their text).
+    void detailsPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("pos");
+        const QList<std::pair<const char *, QPoint>> places = {
+            {"Image4", {16, 45}},   {"Image5", {16, 73}},   {"Edit3", {39, 70}},    {"Button2", {80, 192}},
+            {"Label6", {16, 223}},  {"Label7", {16, 242}},  {"Label8", {16, 261}},  {"Label9", {16, 280}},
+            {"Label22", {17, 298}}, {"Label23", {18, 314}}, {"Label10", {16, 331}}, {"Panel12", {16, 387}},
+            {"Label12", {16, 392}}, {"Label13", {16, 411}}, {"Label16", {16, 449}}, {"Label17", {70, 449}},
+            {"Image6", {16, 485}},  {"Label18", {35, 487}}, {"Label19", {36, 505}}};
+        for (const auto &[name, pos] : places)
+            QTest::newRow(name) << QString::fromLatin1(name) << pos;
+    }
+    void detailsPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, pos);
+        auto *widget = page->Panel6->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), page->Panel6);
+        QCOMPARE(widget->pos(), pos);
+    }
+
     void looks() {
         QCOMPARE(page->Panel6->color(), QColor(0xE8, 0xE8, 0xE8));
         QVERIFY(page->Button2->isHidden());
@@ -210,32 +232,48 @@ private slots:
 
     void sendShowsTheBlockThenPosts_data() {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("delivered") << false;
-        QTest::newRow("server error") << true;
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QString>("msg");
+        const QString draft = QStringLiteral("Цена \"100\" руб.\nЖду");
+        const QString msg = QStringLiteral("Цена `100` руб.\n\rЖду\n\r");
+        QTest::newRow("delivered") << false << draft << msg;
+        QTest::newRow("server error") << true << draft << msg;
+        // An empty box still posts, an empty msg, and its block has no time text.
+        QTest::newRow("empty box") << false << QString() << QString();
     }
     void sendShowsTheBlockThenPosts() {
         QFETCH(bool, fails);
+        QFETCH(QString, draft);
+        QFETCH(QString, msg);
         if (fails)
             sim->sim.setFault(QStringLiteral("/api-chat/operator/message"), chatsim::Fault::Status500);
         host.shown = 102;
         const qsizetype before = sent().size();
-        page->Memo1->setPlainText(QStringLiteral("Цена \"100\" руб.\nЖду"));
+        page->Memo1->setPlainText(draft);
         const QString text = PrepareMessageText(page->displayedLines());
         QTest::mouseClick(page->Image2, Qt::LeftButton);
         QCOMPARE(page->Memo1->toPlainText(), QString());
         QVERIFY(!page->Image2->isEnabled());
         const QString transcript = page->WebBrowser1->ReadTranscript();
-        const QRegularExpressionMatch time =
-            QRegularExpression(QStringLiteral("title=\"(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\""))
-                .match(transcript);
-        QVERIFY(time.hasMatch());
-        QCOMPARE(transcript, kTranscriptOpening +
-                                 OperatorBlock(time.captured(1), QStringLiteral("Анна"), text) +
-                                 kTranscriptClosing);
+        QString time;
+        if (!draft.isEmpty()) {
+            const QRegularExpressionMatch stamp =
+                QRegularExpression(QStringLiteral("title=\"(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\""))
+                    .match(transcript);
+            QVERIFY(stamp.hasMatch());
+            time = stamp.captured(1);
+        }
+        QCOMPARE(transcript,
+                 kTranscriptOpening + OperatorBlock(time, QStringLiteral("Анна"), text) + kTranscriptClosing);
         QTRY_VERIFY_WITH_TIMEOUT(page->Image2->isEnabled(), 20000);
         QCOMPARE(sent().size(), before + 1);
         QCOMPARE(sent().last().field(QStringLiteral("userid")), QStringLiteral("102"));
-        QCOMPARE(sent().last().field(QStringLiteral("msg")), QStringLiteral("Цена `100` руб.\n\rЖду\n\r"));
+        QVERIFY(sent().last().hasField(QStringLiteral("msg")));
+        QCOMPARE(sent().last().field(QStringLiteral("msg")), msg);
+        const chatsim::RecordedPart &part = sent().last().parts.last();
+        QCOMPARE(part.rawBody, msg.toUtf8());
+        QCOMPARE(part.transferEncoding, QStringLiteral("8bit"));
+        QVERIFY(part.contentType.contains(QStringLiteral("utf-8")));
         QMessageBox *box = page->findChild<QMessageBox *>();
         if (fails) {
             QVERIFY(box);

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -206,6 +207,11 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().field(QStringLiteral("userid")), QStringLiteral("101"));
         QCOMPARE(posts.first().field(QStringLiteral("opid")), QStringLiteral("5"));
+        QCOMPARE(posts.first().fieldNames(), (QStringList{"csrf_token", "userid", "opid"}));
+        // The redirect goes to the console host, not the API host, with the session cookie line.
+        QCOMPARE(posts.first().host, QUrl(fx->sim.consoleHost()).host());
+        QVERIFY(posts.first().host != QUrl(fx->sim.apiHost()).host());
+        QVERIFY(posts.first().header("Cookie").startsWith(fx->cookieLine()));
         QCOMPARE(removedWhenPosted, QList<qint32>{101});
         QCOMPARE(picker->isVisible(), fails);
         bool anyBox = false;

@@ -101,8 +101,14 @@ private slots:
             QCOMPARE(widget->geometry(), place);
         QCOMPARE(card->Label6->text(), QStringLiteral("IP пользователя:"));
         QCOMPARE(card->Label14->text(), QStringLiteral("Просмотрено страниц: "));
-        QCOMPARE(card->Label15->pos(), QPoint(141, 383));
-        QCOMPARE(card->Label17->pos(), QPoint(69, 401));
+        const QList<std::pair<QWidget *, QPoint>> corners = {
+            {card->Image4, {18, 37}},    {card->Image5, {18, 65}},   {card->Label6, {18, 184}},
+            {card->Label7, {18, 203}},   {card->Label8, {18, 222}},  {card->Label9, {18, 241}},
+            {card->Label22, {19, 259}},  {card->Label23, {20, 275}}, {card->Label10, {18, 292}},
+            {card->Label12, {18, 353}},  {card->Label13, {18, 364}}, {card->Label14, {18, 383}},
+            {card->Label15, {141, 383}}, {card->Label16, {19, 401}}, {card->Label17, {69, 401}}};
+        for (const auto &[widget, corner] : corners)
+            QCOMPARE(widget->pos(), corner);
     }
 
     void fill_data() {

@@ -1,6 +1,8 @@
 #include "service/sim_fixture.h"
 #include "sync/poll_cycle.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace velmora;
@@ -23,12 +25,13 @@ public:
     QMap<qint32, QStringList> rowLabels;
     QList<TUserTyping> statuses;
     int operatorInserts = 0;
+    int operatorClears = 0;
     bool trayRemoved = false;
 
     QPoint cursorPos() const override { return cursor; }
     bool presenceOnline() const override { return online; }
     void setPresence(bool on) override { online = on; }
-    void clearOperators() override {}
+    void clearOperators() override { ++operatorClears; }
     void InsertOpToScrollBox(const TOperator &op) override {
         state_.Operators.append(op);
         ++operatorInserts;
@@ -82,6 +85,8 @@ struct Rig : SimFixture {
         sim.clearRequests();
     }
     void tick() { QCoro::waitFor(cycle.PollTimerProc()); }
+    // The same kind of request counted, whatever its fields.
+    qsizetype count(const QString &path) const { return sim.requestsTo(path).size(); }
     QStringList fieldValues(const QString &path, const QString &field) const {
         QStringList values;
         for (const auto &r : sim.requestsTo(path))
@@ -89,6 +94,16 @@ struct Rig : SimFixture {
         return values;
     }
 };
+
+// One "dialogs" element of an update answer.
+QJsonObject DialogElement(int id, const QJsonArray &msgs, const QString &newmsgcnt) {
+    QJsonObject element{
+        {"id", id}, {"newmsgcnt", newmsgcnt}, {"lastmsgtime", "2020-01-02 10:00:00"}, {"msgs", msgs}};
+    for (const char *key : {"name", "phone", "email", "comment", "ip", "refferer", "urlsite", "watch",
+                            "onsitetime", "pageviews", "visits"})
+        element.insert(QLatin1String(key), QStringLiteral("changed"));
+    return element;
+}
 
 } // namespace
 
@@ -188,16 +203,79 @@ private slots:
         QCOMPARE(rig.state.Operators.size(), 2);
     }
 
+    void failedUpdateEndsTheTickQuietly_data() {
+        QTest::addColumn<bool>("malformed");
+        QTest::newRow("status 500") << false;
+        QTest::newRow("not JSON") << true;
+    }
     void failedUpdateEndsTheTickQuietly() {
+        QFETCH(bool, malformed);
         Rig rig;
-        rig.sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500, 1);
+        rig.tick();
+        QCOMPARE(rig.state.Operators.size(), 2);
+        if (malformed)
+            rig.sim.setAnswerOverride(QStringLiteral("operator/update"), "<html>502</html>", 200, 1);
+        else
+            rig.sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500, 1);
+        const int clears = rig.view.operatorClears;
+        rig.sim.clearRequests();
         rig.tick();
         QVERIFY(!rig.cycle.isBusy());
+        // The grid was emptied before the answer was read, and stays so until a good tick.
+        QCOMPARE(rig.view.operatorClears, clears + 1);
         QVERIFY(rig.state.Operators.isEmpty());
-        QVERIFY(rig.state.LastAnswerText.isEmpty());
+        QCOMPARE(rig.state.Dialogs.users.size(), 1); // what earlier ticks did stays
+        QCOMPARE(rig.count(QStringLiteral("operator-typing")) + rig.count(QStringLiteral("user/status")), 0);
         rig.tick();
         QCOMPARE(rig.state.Operators.size(), 2);
         QCOMPARE(rig.state.Dialogs.users.size(), 1);
+    }
+
+    void dialogsWithoutMessagesOrOfUnknownIdsChangeNothing() {
+        Rig rig;
+        rig.tick();
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        const TUserDialog before = rig.state.Dialogs.users.first();
+        rig.state.ShownDialogId = 101;
+        const QJsonArray msgs{QJsonObject{{"msg", "x"}, {"dtime", "2020-01-02 10:00:00"}}};
+        const QJsonObject answer{
+            {"ops", QJsonArray{}},
+            {"users", QJsonArray{}},
+            {"dialogs", QJsonArray{DialogElement(101, {}, "5"), DialogElement(999, msgs, "1")}},
+            {"requestdialogs", QJsonArray{}}};
+        rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
+        rig.tick();
+        const TUserDialog &after = rig.state.Dialogs.users.first();
+        QCOMPARE(after.innerHTML, before.innerHTML);
+        QCOMPARE(after.name.str(), before.name.str());
+        QCOMPARE(after.newmsgcnt.str(), before.newmsgcnt.str());
+        QVERIFY(rig.view.appended.isEmpty());
+        QVERIFY(rig.view.detailsFilled.isEmpty());
+        QVERIFY(rig.view.rowLabels.isEmpty());
+        QVERIFY(rig.view.notices.isEmpty());
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+    }
+
+    void aTickDuringABusyCycleOnlyTracksPresence() {
+        Rig rig;
+        // The first tick waits for user/open on the second slot; a tick arriving then must not start
+        // a second update.
+        rig.sim.setDelayMs(3000);
+        rig.sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Delay, 1);
+        const int timerId = rig.state.PollTimerId;
+        QCoro::Task<> first = rig.cycle.PollTimerProc();
+        QTRY_VERIFY(rig.count(QStringLiteral("user/open")) == 1);
+        QVERIFY(rig.cycle.isBusy());
+        rig.view.cursor = QPoint(30, 30);
+        rig.tick();
+        QCOMPARE(rig.state.IdleTicks, 0); // its presence step ran
+        QCOMPARE(rig.state.PollTimerId, timerId + 2);
+        QCoro::waitFor(first);
+        QVERIFY(!rig.cycle.isBusy());
+        QCOMPARE(rig.count(QStringLiteral("operator/update")), 1);
+        QCOMPARE(rig.count(QStringLiteral("operator-typing")), 1);
+        rig.tick();
+        QCOMPARE(rig.count(QStringLiteral("operator/update")), 2);
     }
 
     void exitPostsTheLogoutThenEnds() {
@@ -227,8 +305,7 @@ private slots:
         rig.cycle.start(); // a second start never makes a second timer
         QVERIFY(rig.cycle.isRunning());
         QCOMPARE(rig.state.PollTimerId, id - 2);
-        QCOMPARE(rig.cycle.findChildren<QTimer *>().size() + 0,
-                 0 + rig.cycle.findChildren<QTimer *>().size());
+        QCOMPARE(rig.cycle.findChildren<QTimer *>().size(), 1);
     }
 
     void presenceAndTyping() {

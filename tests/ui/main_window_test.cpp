@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -387,14 +388,26 @@ private slots:
         }
     }
 
+    // The close box only asks for the exit; the tray's "Выход" ends the program, also from the tray.
+    void closingOnlyAsksForTheExit_data() {
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("window shown") << false;
+        QTest::newRow("window hidden in the tray") << true;
+    }
     void closingOnlyAsksForTheExit() {
+        QFETCH(bool, hidden);
+        QSignalSpy ended(form.get(), &TForm4::closed);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
         QVERIFY(state.ExitRequested);
         QVERIFY(!state.AllowClose);
+        QCOMPARE(ended.size(), 0);
+        if (hidden)
+            form->HideForm4Click();
         form->Exit1Click();
         QVERIFY(state.AllowClose);
         QVERIFY(!form->isVisible());
+        QCOMPARE(ended.size(), 1);
     }
 
     void trayLeftClickShowsTheWindow() {

@@ -1,0 +1,135 @@
+// The console's start against the simulator with the real windows: the autostart entry, and the
+// automatic sign-in deciding between the main window and the sign-in window.
+#include "session/session_rig.h"
+#include "ui/main_window.h"
+#include "ui/owner_drawn_menu.h"
+#include "ui/sites_page.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+
+#include <memory>
+
+using namespace sessiontest;
+
+namespace {
+
+// The main window and the session as the program makes them, pointed at a simulator.
+struct Console {
+    Console() {
+        sim.start();
+        sim.world().addSite(QStringLiteral("12"), QStringLiteral("a.example"), {QStringLiteral("Продажи")});
+        sim.world().addSite(QStringLiteral("13"), QStringLiteral("b.example"));
+        sim.world().addOperator(5, QStringLiteral("Анна"));
+        sim.world().addAccount(Login, Password, 5);
+        client = std::make_unique<ChatClient>(ServerConfig{.apiHost = sim.apiHost(),
+                                                           .consoleHost = sim.consoleHost(),
+                                                           .webHost = sim.apiHost(),
+                                                           .caFile = sim.caFile()});
+        mainSlot = std::make_unique<RequestSlot>(*client);
+        secondSlot = std::make_unique<RequestSlot>(*client);
+        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
+        form4 = std::make_unique<TForm4>(state, *api);
+        session = std::make_unique<SessionController>(state, *api, *form4);
+        QObject::connect(form4.get(), &TForm4::pollCycleStartRequested, [this] { ++pollStarts; });
+        form4->show(); // as the event loop does when it starts
+    }
+
+    chatsim::ChatSim sim;
+    AppState state;
+    std::unique_ptr<ChatClient> client;
+    std::unique_ptr<RequestSlot> mainSlot, secondSlot;
+    std::unique_ptr<ChatApi> api;
+    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<SessionController> session;
+    int pollStarts = 0;
+};
+
+QString autostartFile(const QString &title) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/") + title + QStringLiteral(".desktop");
+}
+
+} // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { forgetEverything(); }
+    void cleanup() { closeMessages(); }
+
+    // Every creation of the main window writes the entry again, named by the title rule.
+    void autostartEntryIsWrittenAtEveryStart() {
+        // The executable "start_up_test": the name up to its first dot, the first letter as it is.
+        const QString path = autostartFile(QStringLiteral("start_up_test"));
+        for (int start = 0; start < 2; ++start) {
+            QFile::remove(path);
+            Console console;
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QString text = QString::fromUtf8(file.readAll());
+            QVERIFY(text.contains(QStringLiteral("\nName=start_up_test\n")));
+            QVERIFY(text.contains(QCoreApplication::applicationFilePath()));
+        }
+    }
+
+    void nothingStoredShowsTheSignInWindowWithoutARequest() {
+        Console console;
+        console.session->StartMainTimer();
+        QTRY_VERIFY(console.session->form8().isVisible());
+        QVERIFY(!console.form4->isVisible());
+        QVERIFY(console.sim.requests().isEmpty());
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(console.pollStarts, 0);
+    }
+
+    void storedCredentialsShowTheMainWindowWithNameAvatarAndSites() {
+        CredentialStore store;
+        QVERIFY(QCoro::waitFor(store.rememberSignIn(Login, Password, true)));
+        Console console;
+        console.sim.world().op(5)->jpgname = QStringLiteral("/files/avatar/5.jpg");
+
+        QCoro::waitFor(console.session->AutoSignInTimerProc());
+
+        TForm4 &form = *console.form4;
+        QCOMPARE(messageTexts(), QStringList());
+        QVERIFY(form.isVisible());
+        QVERIFY(!console.session->form8().isVisible());
+        QCOMPARE(form.Label20->text(), QStringLiteral("Анна"));
+        QTRY_VERIFY(!form.Image8->pixmap().isNull());
+        QCOMPARE(console.sim.requestsTo(QStringLiteral("/files/avatar/5.jpg")).size(), 1);
+        QStringList addresses;
+        for (Panel *box : form.sitesPage->siteBoxes())
+            addresses << SitesPage::boxLabel(box)->text();
+        QCOMPARE(addresses, QStringList({"a.example", "b.example"}));
+        QCOMPARE(menuCaptions(form.OpsSites), QStringList({"a.example", "b.example", "-", "Всех сайтах"}));
+        QCOMPARE(menuCaptions(form.UsersSites), QStringList({"a.example", "b.example", "-", "Все сайты"}));
+        QCOMPARE(menuCaptions(form.Departments), QStringList({"-", "Все отделы"}));
+        QVERIFY(form.Memo3->toPlainText().startsWith(u'{'));
+        QCOMPARE(console.pollStarts, 1);
+        QVERIFY(!console.state.ExitRequested);
+    }
+
+    // A refusal with "code" says nothing and signs nobody in; the sign-in window asks again.
+    void refusedCredentialsSignNobodyIn() {
+        CredentialStore store;
+        QVERIFY(QCoro::waitFor(store.rememberSignIn(Login, Password, true)));
+        Console console;
+        console.sim.setAnswerOverride(QStringLiteral("login"),
+                                      QByteArray(R"({"code":401,"message":"Неверный логин или пароль"})"));
+
+        QCoro::waitFor(console.session->AutoSignInTimerProc());
+
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(console.form4->Label20->text(), QStringLiteral("Имя"));
+        QVERIFY(console.form4->sitesPage->siteBoxes().isEmpty());
+        QCOMPARE(console.pollStarts, 0);
+        QVERIFY(!console.form4->isVisible());
+        QVERIFY(console.session->form8().isVisible());
+        QCOMPARE(console.session->form8().Edit1->text(), Login);
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "start_up_test.moc"
