@@ -3,6 +3,7 @@
 #include "conversation/document/message_blocks.h"
 #include "service/json_access.h"
 #include "sync/answer_parsers.h"
+#include "sync/open_user_dialog.h"
 
 #include <QSettings>
 
@@ -202,7 +203,7 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
         error = std::current_exception();
     }
     for (const qint32 id : std::as_const(ids)) {
-        co_await api_.userOpen(id);
+        co_await OpenUserDialog(api_, id); // the messages come with the section; only the opening counts
         if (exiting_)
             co_return;
     }

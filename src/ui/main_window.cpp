@@ -433,7 +433,15 @@ void TForm4::removeVisitorRow(qint32 id) {
 }
 
 void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
-    dialogsColumn->InsertUserToDialogs(entry);
+    // A conversation already listed keeps the operator's unsent draft, whoever adds it again.
+    const int pos = GetDialogUserId(state_.Dialogs, entry.id);
+    if (pos < 0) {
+        dialogsColumn->InsertUserToDialogs(entry);
+        return;
+    }
+    TUserDialog kept = entry;
+    kept.optypemsg = state_.Dialogs.users.at(pos).optypemsg;
+    dialogsColumn->InsertUserToDialogs(kept);
 }
 
 void TForm4::setDialogRowLabels(qint32 id, const QString &name, const QString &email,

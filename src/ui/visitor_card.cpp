@@ -1,5 +1,7 @@
 #include "ui/visitor_card.h"
 
+#include "sync/open_user_dialog.h"
+
 #include "conversation/document/message_blocks.h"
 #include "service/json_access.h"
 #include "sync/answer_parsers.h"
@@ -142,13 +144,13 @@ QCoro::Task<> TForm7::Image1Click() {
     const TUserSB1 user = CardUser;
     const QString commentAtStart = Memo2->toPlainText();
 
-    const QString answer = co_await api_.userOpen(user.id);
+    TStartOTUD1 messages = co_await OpenUserDialog(api_, user.id);
     if (!self)
         co_return;
     opening_ = false;
     Image1->setEnabled(true);
 
-    CardMessages = ParseUserOpen(answer.toUtf8());
+    CardMessages = std::move(messages);
     QString blocks;
     try {
         for (const TStartOTUDItem &m : std::as_const(CardMessages))

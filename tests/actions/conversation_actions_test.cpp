@@ -399,6 +399,23 @@ private slots:
         QVERIFY(!rig.card.isVisible());
     }
 
+    void addingAListedConversationAgainKeepsItsDraft() {
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(101);
+        rig.form.Panel14Click(102); // 101's draft is stored as it stands
+        QCOMPARE(rig.entry(101)->optypemsg, QStringLiteral("черновик 101"));
+
+        // The card (or a waiting conversation) adds 101 again with the greeting: the draft stays.
+        TUserDialog again = *rig.entry(101);
+        again.optypemsg = kGreeting;
+        again.newmsgcnt = QStringLiteral("2");
+        rig.form.InsertUserToDialogs(again);
+        QCOMPARE(rig.entry(101)->optypemsg, QStringLiteral("черновик 101"));
+        QCOMPARE(rig.entry(101)->newmsgcnt.str(), QStringLiteral("2"));
+    }
+
     void transferPlacesThePickerAndAFailedRedirectLeavesItOpen() {
         Rig rig;
         for (const auto &[id, name, status] :

@@ -1,0 +1,12 @@
+#include "sync/open_user_dialog.h"
+
+#include "sync/answer_parsers.h"
+
+namespace velmora {
+
+QCoro::Task<TStartOTUD> OpenUserDialog(ChatApi &api, qint32 id) {
+    const QString answer = co_await api.userOpen(id);
+    co_return ParseUserOpen(answer.toUtf8());
+}
+
+} // namespace velmora
