@@ -7,13 +7,13 @@
 namespace velmora {
 
 RowStack::RowStack(ScrollBox *box, int rowHeight, QObject *parent)
-    : QObject(parent), box_(box), rowHeight_(rowHeight) {
-    box_->content()->installEventFilter(this);
+    : QObject(parent), content_(box->content()), rowHeight_(rowHeight) {
+    content_->installEventFilter(this);
 }
 
 void RowStack::prepend(QWidget *row) {
     oldestFirst_.append(row);
-    row->setGeometry(0, 0, box_->content()->width(), rowHeight_);
+    row->setGeometry(0, 0, content_ ? content_->width() : 0, rowHeight_);
     row->show();
     schedule();
 }
@@ -42,18 +42,20 @@ void RowStack::schedule() {
 
 void RowStack::relayout() {
     scheduled_ = false;
-    const int width = box_->content()->width();
+    if (!content_)
+        return;
+    const int width = content_->width();
     const int n = count();
     for (int i = 0; i < n; ++i) {
         const QRect place(0, (n - 1 - i) * rowHeight_, width, rowHeight_);
         if (oldestFirst_[i]->geometry() != place)
             oldestFirst_[i]->setGeometry(place);
     }
-    box_->content()->setMinimumHeight(n * rowHeight_);
+    content_->setMinimumHeight(n * rowHeight_);
 }
 
 bool RowStack::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == box_->content() && event->type() == QEvent::Resize)
+    if (watched == content_ && event->type() == QEvent::Resize)
         schedule();
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 namespace velmora {
 
@@ -33,7 +34,7 @@ protected:
 private:
     void schedule();
 
-    ScrollBox *box_;
+    QPointer<QWidget> content_; // the scroll box's content, watched for resizes
     int rowHeight_;
     QList<QWidget *> oldestFirst_;
     bool scheduled_ = false;
