@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(sent().last().field(QStringLiteral("userid")), QStringLiteral("102"));
         QVERIFY(sent().last().hasField(QStringLiteral("msg")));
         QCOMPARE(sent().last().field(QStringLiteral("msg")), msg);
-        const chatsim::RecordedPart &part = sent().last().parts.last();
+        const chatsim::RecordedPart part = sent().last().parts.last();
         QCOMPARE(part.rawBody, msg.toUtf8());
         QCOMPARE(part.transferEncoding, QStringLiteral("8bit"));
         QVERIFY(part.contentType.contains(QStringLiteral("utf-8")));
