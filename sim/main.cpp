@@ -1,5 +1,6 @@
 // velmora-chat-sim: the chat server simulator as a program, for the demo and end-to-end runs.
 #include "sim/chat_sim.h"
+#include "sim/demo_day.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,7 +46,10 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption caOutOption(QStringLiteral("ca-out"),
                                          QStringLiteral("Copy the PEM of the generated CA to this file."),
                                          QStringLiteral("FILE"));
-    parser.addOptions({portOption, certOption, keyOption, caOutOption});
+    const QCommandLineOption demoDayOption(
+        QStringLiteral("demo-day"),
+        QStringLiteral("Play a scripted working day: visitors come, chat and leave."));
+    parser.addOptions({portOption, certOption, keyOption, caOutOption, demoDayOption});
     parser.process(app);
 
     bool portOk = false;
@@ -83,6 +87,9 @@ int main(int argc, char *argv[]) {
             return 1;
         }
     }
+    chatsim::DemoDay demoDay(sim.world());
+    if (parser.isSet(demoDayOption))
+        demoDay.start();
     std::printf("listening on %s\n", qPrintable(sim.apiHost()));
     std::printf("ca-file %s\n", qPrintable(sim.caFile()));
     std::fflush(stdout);

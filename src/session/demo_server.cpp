@@ -49,7 +49,7 @@ QString DemoServer::start() {
     // The demo server ends with the console, however the console ends.
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
-    process_->start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+    process_->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo-day")});
     if (!process_->waitForStarted(5000))
         return QStringLiteral("The demo server could not be started: %1").arg(process_->errorString());
 

@@ -12,8 +12,9 @@ class DemoServer {
 public:
     ~DemoServer();
 
-    // Starts velmora-chat-sim on a free loopback port and waits (up to 15 s, before the console's
-    // event loop runs) for it to say where it listens. Empty on success, otherwise what went wrong.
+    // Starts velmora-chat-sim with its scripted working day on a free loopback port and waits (up to 15 s,
+    // before the console's event loop runs) for it to say where it listens. Empty on success, otherwise what
+    // went wrong.
     QString start();
     QString apiHost() const { return apiHost_; }
     QString consoleHost() const;
