@@ -114,16 +114,16 @@ QCoro::Task<> PollCycle::fullCycle() {
         co_return;
     state_.LastAnswerText = answerText;
 
-    // The operators go first, before the answer is read: an empty or malformed answer leaves the
-    // grid empty until the next good tick.
-    view_.clearOperators();
-    state_.Operators.clear();
-    // One parse per answer; each section still fails on its own, and the sections before a failing
-    // one stay applied.
-    const QJsonObject answer = ParseAnswerObject(answerText.toUtf8());
-    applyOperators(answer);
-    applyVisitors(answer);
-    mergeDialogs(answer);
+    // One parse per answer. The operators go even when the answer is empty or malformed: the grid
+    // stays empty until the next good tick.
+    QJsonObject answer;
+    try {
+        answer = ParseAnswerObject(answerText.toUtf8());
+    } catch (...) {
+        clearOperators();
+        throw;
+    }
+    applyAnswer(answer);
     co_await addWaitingDialogs(answer);
     if (exiting_)
         co_return;
@@ -131,6 +131,18 @@ QCoro::Task<> PollCycle::fullCycle() {
     if (exiting_)
         co_return;
     co_await statusStep();
+}
+
+void PollCycle::clearOperators() {
+    view_.clearOperators();
+    state_.Operators.clear();
+}
+
+void PollCycle::applyAnswer(const QJsonObject &answer) {
+    clearOperators();
+    applyOperators(answer);
+    applyVisitors(answer);
+    mergeDialogs(answer);
 }
 
 void PollCycle::applyOperators(const QJsonObject &answer) {

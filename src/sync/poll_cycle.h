@@ -35,6 +35,11 @@ public:
     // One tick, as the timer runs it.
     QCoro::Task<> PollTimerProc();
 
+    // The part of a tick that shows an update answer already read: the operators grid rebuilt, the
+    // visitors list refreshed and the open conversations merged. Each section fails on its own
+    // (AnswerError), and the sections before a failing one stay applied.
+    void applyAnswer(const QJsonObject &answer);
+
 signals:
     void tickFinished(); // a full cycle ended (tests wait for it)
 
@@ -43,6 +48,7 @@ private:
     QCoro::Task<> sendPresence(bool online);
     QCoro::Task<> fullCycle();
     QCoro::Task<> runExit();
+    void clearOperators();
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);
     void mergeDialogs(const QJsonObject &answer);
