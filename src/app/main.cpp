@@ -92,6 +92,7 @@ int main(int argc, char **argv) {
         // The demo signs in to its own server with the demo account, as the sign-in window would.
         session.form8().Edit1->setText(DemoServer::DemoLogin);
         session.form8().Edit2->setText(DemoServer::DemoPassword);
+        session.form8().showDemoCredentials(DemoServer::DemoLogin, DemoServer::DemoPassword);
         QTimer::singleShot(20, &session, [&session] { session.Image1Click(); });
     } else {
         session.StartMainTimer();

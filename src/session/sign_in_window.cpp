@@ -115,6 +115,20 @@ void TForm8::showForSignIn(const QString &login) {
     showForSignIn();
 }
 
+void TForm8::showDemoCredentials(const QString &login, const QString &password) {
+    auto *hint = findChild<QLabel *>(QStringLiteral("DemoHint"));
+    if (!hint) {
+        hint = new QLabel(this);
+        hint->setObjectName(QStringLiteral("DemoHint"));
+        hint->setGeometry(400, 392, 347, 18);
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setTextFormat(Qt::PlainText);
+        hint->setStyleSheet(QStringLiteral("color: #8B8B8B;"));
+    }
+    hint->setText(QStringLiteral("Демо: %1 / %2").arg(login, password));
+    hint->show();
+}
+
 bool TForm8::event(QEvent *event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate)

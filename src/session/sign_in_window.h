@@ -28,6 +28,9 @@ public:
     void showForSignIn();
     // As showForSignIn, with the e-mail box filled in.
     void showForSignIn(const QString &login);
+    // Demo mode only: a line under the button with the demo account, so that signing in again after
+    // a sign-out needs no guessing.
+    void showDemoCredentials(const QString &login, const QString &password);
 
 signals:
     // The sign-in button was clicked.

@@ -133,6 +133,19 @@ private slots:
         QCOMPARE(form.Edit1->text(), QStringLiteral("op@example.com"));
         QCOMPARE(form.Edit2->text(), QStringLiteral("typed"));
     }
+
+    void demoCredentialsOnlyWhenAsked() {
+        TForm8 form;
+        QVERIFY(!form.findChild<QLabel *>(QStringLiteral("DemoHint")));
+        form.showDemoCredentials(QStringLiteral("demo@velmora.test"), QStringLiteral("demo"));
+        form.showForSignIn();
+        const auto *hint = form.findChild<QLabel *>(QStringLiteral("DemoHint"));
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Демо: demo@velmora.test / demo"));
+        // Below the button, inside the window.
+        QVERIFY(hint->geometry().top() >= form.Image1->geometry().bottom());
+        QVERIFY(form.rect().contains(hint->geometry()));
+    }
 };
 
 QTEST_MAIN(SignInWindowTest)
