@@ -48,6 +48,11 @@ public:
 
 private:
     MultipartForm csrfForm() const;
+    // csrf_token, then userid.
+    MultipartForm userForm(qint32 userid) const;
+    // A post of `form` to an API endpoint with the session cookie line, directly or on a slot.
+    QCoro::Task<HttpResult> postDirect(const char *endpoint, MultipartForm form);
+    QCoro::Task<QString> postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form);
     ChatClient &client_;
     AppState &state_;
     RequestSlot &main_;
