@@ -234,12 +234,17 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     const int at = args.indexOf(QStringLiteral("--runs"));
     const int runs = at > 0 && at + 1 < args.size() ? qMax(1, args.at(at + 1).toInt()) : 15;
+    // `--visitors N` measures that one number of visitors only (for profiling).
+    const int only = args.indexOf(QStringLiteral("--visitors"));
+    const int onlyVisitors = only > 0 && only + 1 < args.size() ? args.at(only + 1).toInt() : 0;
 
     std::printf("tick_bench: medians of %d runs, ms; floor = QJsonDocument::fromJson of the answer\n", runs);
     std::printf("%8s %5s %5s %9s %6s %8s %9s %6s %9s %7s\n", "visitors", "ops", "convs", "answer_KB", "rows",
                 "floor", "unchanged", "x", "changed", "x");
     std::vector<Result> results;
     for (const int visitors : {10, 100, 1000, 3000}) {
+        if (onlyVisitors > 0 && visitors != onlyVisitors)
+            continue;
         for (const Size &base : {Size{0, 10, 5}, Size{0, 100, 50}}) {
             const Size size{visitors, base.operators, base.conversations};
             const Result r = measure(size, runs);

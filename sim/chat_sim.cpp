@@ -119,6 +119,11 @@ void ChatSim::setFault(const QString &path, Fault fault, int times) {
         faults_.insert(normalisePath(path), FaultRule{fault, times});
 }
 
+void ChatSim::setRandomFaults(double rate, quint32 seed) {
+    randomFaultRate_ = rate;
+    random_.seed(seed);
+}
+
 void ChatSim::clearFaults() {
     faults_.clear();
 }
@@ -127,11 +132,12 @@ void ChatSim::setDelayMs(int ms) {
     delayMs_ = ms;
 }
 
-void ChatSim::setAnswerOverride(const QString &path, QByteArray body, int status, int times) {
+void ChatSim::setAnswerOverride(const QString &path, QByteArray body, int status, int times,
+                                QList<QPair<QByteArray, QByteArray>> headers) {
     if (times == 0)
         overrides_.remove(normalisePath(path));
     else
-        overrides_.insert(normalisePath(path), Override{std::move(body), status, times});
+        overrides_.insert(normalisePath(path), Override{std::move(body), status, times, std::move(headers)});
 }
 
 void ChatSim::clearOverrides() {
@@ -170,6 +176,12 @@ void ChatSim::handle(const HttpRequest &raw, QSslSocket *socket) {
         if (it->times > 0 && --it->times == 0)
             faults_.erase(it);
     }
+    if (fault == Fault::None && randomFaultRate_ > 0 && random_.generateDouble() < randomFaultRate_) {
+        static constexpr Fault kinds[] = {Fault::Status500, Fault::Drop, Fault::EmptyBody,
+                                          Fault::MalformedJson};
+        fault = kinds[random_.bounded(4)];
+        ++randomFaultCount_;
+    }
     QPointer<QSslSocket> guarded(socket);
     if (fault == Fault::Drop) {
         QTimer::singleShot(0, this, [guarded] {
@@ -192,6 +204,7 @@ void ChatSim::handle(const HttpRequest &raw, QSslSocket *socket) {
     if (auto it = overrides_.find(request.path); it != overrides_.end()) {
         answer.status = it->status;
         answer.body = it->body;
+        answer.headers = it->headers;
         if (request.path.endsWith(QLatin1String(".jpg")))
             answer.contentType = "image/jpeg";
         if (it->times > 0 && --it->times == 0)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -59,8 +60,14 @@ public:
 
     void setFault(const QString &path, Fault fault, int times = -1); // -1: until cleared
     void clearFaults();
+    // Faults a share of all requests at random (500, drop, empty body or malformed JSON, equally
+    // often); 0 turns it off. Fixed faults set for a path come first.
+    void setRandomFaults(double rate, quint32 seed = 1);
+    int randomFaultCount() const { return randomFaultCount_; }
     void setDelayMs(int ms); // how long Fault::Delay holds an answer (default 15000)
-    void setAnswerOverride(const QString &path, QByteArray body, int status = 200, int times = -1);
+    // `headers` are sent as they are, after the content type (a hostile server's header lines).
+    void setAnswerOverride(const QString &path, QByteArray body, int status = 200, int times = -1,
+                           QList<QPair<QByteArray, QByteArray>> headers = {});
     void clearOverrides();
 
     void endAllSessions(); // every session becomes unknown: later posts get 403
@@ -80,6 +87,7 @@ private:
         QByteArray body;
         int status = 200;
         int times = -1;
+        QList<QPair<QByteArray, QByteArray>> headers;
     };
 
     void handle(const HttpRequest &raw, QSslSocket *socket);
@@ -97,6 +105,9 @@ private:
     QHash<QString, FaultRule> faults_;
     QHash<QString, Override> overrides_;
     int delayMs_ = 15000;
+    double randomFaultRate_ = 0;
+    int randomFaultCount_ = 0;
+    QRandomGenerator random_;
 };
 
 } // namespace chatsim

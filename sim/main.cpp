@@ -1,4 +1,5 @@
 // velmora-chat-sim: the chat server simulator as a program, for the demo and end-to-end runs.
+#include "sim/busy_world.h"
 #include "sim/chat_sim.h"
 #include "sim/demo_day.h"
 
@@ -49,7 +50,17 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption demoDayOption(
         QStringLiteral("demo-day"),
         QStringLiteral("Play a scripted working day: visitors come, chat and leave."));
-    parser.addOptions({portOption, certOption, keyOption, caOutOption, demoDayOption});
+    const QCommandLineOption faultRateOption(
+        QStringLiteral("fault-rate"),
+        QStringLiteral("Fault this share of requests at random (0..1): 500, drop, empty or cut answers."),
+        QStringLiteral("R"), QStringLiteral("0"));
+    const QCommandLineOption busyOption(
+        QStringLiteral("busy"),
+        QStringLiteral(
+            "Serve a busy operator instead of the demo world: 200 visitors, 50 conversations waiting "
+            "for busy@velmora.test (password \"busy\"), then one visitor message a second."));
+    parser.addOptions(
+        {portOption, certOption, keyOption, caOutOption, demoDayOption, faultRateOption, busyOption});
     parser.process(app);
 
     bool portOk = false;
@@ -59,7 +70,15 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
+    bool rateOk = false;
+    const double faultRate = parser.value(faultRateOption).toDouble(&rateOk);
+    if (!rateOk || faultRate < 0 || faultRate > 1) {
+        std::fprintf(stderr, "invalid --fault-rate\n");
+        return 2;
+    }
+
     chatsim::ChatSim sim;
+    sim.setRandomFaults(faultRate, quint32(QCoreApplication::applicationPid()));
     if (parser.isSet(certOption) != parser.isSet(keyOption)) {
         std::fprintf(stderr, "--cert and --key go together\n");
         return 2;
@@ -74,7 +93,11 @@ int main(int argc, char *argv[]) {
         }
         sim.useCertificate(cert, key);
     }
-    chatsim::fillDefaultWorld(sim.world());
+    const bool busy = parser.isSet(busyOption);
+    if (busy)
+        chatsim::fillBusyWorld(sim.world());
+    else
+        chatsim::fillDefaultWorld(sim.world());
     if (!sim.start(quint16(port))) {
         std::fprintf(stderr, "cannot listen on port %u\n", port);
         return 1;
@@ -90,6 +113,9 @@ int main(int argc, char *argv[]) {
     chatsim::DemoDay demoDay(sim.world());
     if (parser.isSet(demoDayOption))
         demoDay.start();
+    chatsim::BusyTraffic traffic(sim.world());
+    if (busy)
+        traffic.start(1000);
     std::printf("listening on %s\n", qPrintable(sim.apiHost()));
     std::printf("ca-file %s\n", qPrintable(sim.caFile()));
     std::fflush(stdout);

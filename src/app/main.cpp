@@ -1,19 +1,10 @@
 // Creates the application and its windows in order: the main window, the sign-in window, the
 // operator picker, the notice and the visitor card; then runs the event loop.
-#include "model/app_state.h"
-#include "service/chat_api.h"
-#include "service/chat_client.h"
 #include "service/launch_options.h"
-#include "service/request_slot.h"
 #include "session/demo_server.h"
-#include "session/session_controller.h"
 #include "session/sign_in_window.h"
-#include "sync/poll_cycle.h"
+#include "ui/console.h"
 #include "ui/fonts.h"
-#include "ui/main_window.h"
-#include "ui/notice_window.h"
-#include "ui/operator_picker.h"
-#include "ui/visitor_card.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,10 +16,30 @@
 
 using namespace velmora;
 
+namespace {
+
+// The transcript is one small page of text, drawn in software from end to end: Chromium without a
+// GPU process, Qt Quick's software scene graph under the view, and no OpenGL loaded on X11 at all.
+// Each saves memory (most of it the GL driver's) and none weakens the sandbox or site isolation.
+// A value the user has set, even an empty one, is left alone.
+void setUpWebEngine() {
+    const auto setDefault = [](const char *name, const char *value) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, value);
+    };
+    setDefault("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    setDefault("QT_QUICK_BACKEND", "software");
+    setDefault("QT_XCB_GL_INTEGRATION", "none");
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    setUpWebEngine();
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
-    // The transcript view shares GL contexts; this must precede the application object.
+    // A transcript view drawn through OpenGL (a user's choice) shares GL contexts; this must precede
+    // the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
@@ -59,26 +70,12 @@ int main(int argc, char **argv) {
 
     registerFonts();
 
-    AppState state;
-    ChatClient client(options.config);
-    RequestSlot mainSlot(client);
-    RequestSlot secondSlot(client);
-    ChatApi api(client, state, mainSlot, secondSlot);
+    Console console(options.config);
+    AppState &state = console.state;
+    TForm4 &form4 = console.form4;
+    SessionController &session = console.session;
 
-    // The windows, in their fixed order: Form4, Form8 (the session's), Form5, Form6, Form7.
-    TForm4 form4(state, api);
-    SessionController session(state, api, form4);
-    TForm5 form5(api, &form4);
-    TForm6 form6(&form4);
-    TForm7 form7(api, &form4);
-    form4.setPicker(&form5);
-    form4.setNotice(&form6);
-    form4.setVisitorCard(&form7);
-    PollCycle poll(state, api, form4);
-
-    QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [&poll] { poll.start(); });
     QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&form4, &TForm4::signOutRequested, &session, [&session] { session.Label5Click(); });
     QObject::connect(&session, &SessionController::quitRequested, &app, [&] {
         state.AllowClose = true;
         form4.removeTrayIcon();

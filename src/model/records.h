@@ -58,6 +58,8 @@ struct TUserSB {
     QString opjpg;      // serving operator's avatar path
     QString msgtime;    // "lastmsgtime"
     QString visittime;  // "lastvisittime"
+
+    bool operator==(const TUserSB &) const = default;
 };
 using TUsersSB = QList<TUserSB>;
 using TUserSB1 = TUserSB; // the visitor card's copy

@@ -89,7 +89,9 @@ QCoro::Task<QString> ChatApi::userOpen(qint32 userid) {
 QCoro::Task<HttpResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
     MultipartForm form = userForm(userid);
     form.addUtf8(QStringLiteral("msg"), msg);
-    co_return co_await postDirect("operator/message", std::move(form));
+    // Never repeated by the network layer: a repeat would deliver the message twice.
+    co_return co_await client_.postOnce(client_.config().apiUrl(path("operator/message")), std::move(form),
+                                        state_.SessionId);
 }
 
 QCoro::Task<HttpResult> ChatApi::userClose(qint32 userid) {

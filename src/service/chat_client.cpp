@@ -3,11 +3,17 @@
 #include "service/session_cookie.h"
 
 #include <QHttpMultiPart>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QSslCertificate>
+#include <QUuid>
+
+#include <cstring>
 
 #include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -33,6 +39,60 @@ QString headerText(const QNetworkReply &reply) {
     return lines.join(u'\n');
 }
 
+// The bytes of a multipart/form-data body with `boundary`, laid out as QHttpMultiPart lays them out.
+QByteArray multipartBody(const MultipartForm &form, const QByteArray &boundary) {
+    QByteArray body;
+    for (const FormField &field : form.fields()) {
+        body += "--" + boundary + "\r\n";
+        for (const auto &[name, value] : partHeaders(field))
+            body += name + ": " + value + "\r\n";
+        body += "\r\n" + partBody(field) + "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+// A request body that can be read once, front to back, and never rewound.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - read_ + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        if (read_ >= bytes_.size())
+            return -1; // the end: nothing more will come
+        const qint64 count = qMin(maxSize, bytes_.size() - read_);
+        std::memcpy(data, bytes_.constData() + read_, size_t(count));
+        read_ += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 read_ = 0;
+};
+
+// The sign-in's cookie scope. A cookie whose name or value holds a control character (a bare CR from a
+// hostile answer, say) is refused: the jar would send it back verbatim in the Cookie header.
+class SignInCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+protected:
+    bool validateCookie(const QNetworkCookie &cookie, const QUrl &url) const override {
+        const auto clean = [](const QByteArray &bytes) {
+            return std::none_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+        };
+        return clean(cookie.name()) && clean(cookie.value()) &&
+               QNetworkCookieJar::validateCookie(cookie, url);
+    }
+};
+
 } // namespace
 
 ChatClient::ChatClient(ServerConfig config, QObject *parent)
@@ -45,7 +105,7 @@ void ChatClient::setConfig(ServerConfig config) {
 
 void ChatClient::resetSignInCookies() {
     // The manager owns its jar and deletes the old one.
-    manager_.setCookieJar(new QNetworkCookieJar(&manager_));
+    manager_.setCookieJar(new SignInCookieJar(&manager_));
 }
 
 QNetworkRequest ChatClient::makeRequest(const QUrl &url, CookieScope scope) const {
@@ -66,17 +126,41 @@ QCoro::Task<HttpResult> ChatClient::get(QUrl url, CookieScope scope) {
     co_return co_await finish(reply);
 }
 
-QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
-                                         CookieScope scope) {
+QNetworkRequest ChatClient::postRequest(const QUrl &url, const std::optional<QString> &sessionId,
+                                        CookieScope scope) const {
     QNetworkRequest request = makeRequest(url, scope);
     if (sessionId) {
         // The session cookie line is the whole Cookie header: the jar must not replace it.
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setRawHeader("Cookie", SessionCookieValue(*sessionId));
     }
+    return request;
+}
+
+QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
+                                         CookieScope scope) {
+    const QNetworkRequest request = postRequest(url, sessionId, scope);
     QHttpMultiPart *multi = form.toHttpMultiPart(nullptr);
     QNetworkReply *reply = manager_.post(request, multi);
     multi->setParent(reply); // the body lives as long as the reply that sends it
+    co_return co_await finish(reply);
+}
+
+QCoro::Task<HttpResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
+    // Qt repeats a post whose connection closed before any answer, once it has rewound the body. This
+    // body cannot be rewound, and it is not copied into a buffer first (its length is known), so a
+    // repeat fails with ContentReSendError instead.
+    QNetworkRequest request = postRequest(url, sessionId, CookieScope::None);
+    const QByteArray boundary = "boundary_.oOo._" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const QByteArray body = multipartBody(form, boundary);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      "multipart/form-data; boundary=\"" + boundary + '"');
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setRawHeader("MIME-Version", "1.0");
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = manager_.post(request, device);
+    device->setParent(reply); // the body lives as long as the reply that sends it
     co_return co_await finish(reply);
 }
 

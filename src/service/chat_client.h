@@ -46,10 +46,16 @@ public:
     // A multipart POST with the given fields; `sessionId` set adds the session cookie line.
     QCoro::Task<HttpResult> post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                  CookieScope scope = CookieScope::None);
+    // Like post, but the network layer never sends it a second time: its body cannot be rewound, so
+    // a connection lost before the answer fails the post instead of repeating it (a message must not
+    // reach the visitor twice).
+    QCoro::Task<HttpResult> postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId);
 
     QNetworkRequest makeRequest(const QUrl &url, CookieScope scope) const;
 
 private:
+    QNetworkRequest postRequest(const QUrl &url, const std::optional<QString> &sessionId,
+                                CookieScope scope) const;
     QCoro::Task<HttpResult> finish(QNetworkReply *reply);
     ServerConfig config_;
     QSslConfiguration ssl_;

@@ -39,6 +39,15 @@ QString JsonString(const QString &text) {
     return out;
 }
 
+// GetJsonString for the common case of a string member, looked up without building a key; any
+// other case takes the general path with its errors.
+QString Field(const QJsonObject &object, QLatin1StringView key) {
+    const auto it = object.constFind(key);
+    if (it != object.constEnd() && it->isString())
+        return it->toString();
+    return GetJsonString(object, QString(key));
+}
+
 qint32 GetJsonInt(const QJsonObject &object, const QString &key) {
     return ToInt32(GetJsonString(object, key));
 }
@@ -50,29 +59,29 @@ QString ParseMessages(const QJsonObject &element, bool byToop) {
     const QJsonArray msgs = GetJsonArray(element, QStringLiteral("msgs"));
     for (const QJsonValue &value : msgs) {
         const QJsonObject msg = ElementObject(value);
-        const QString time = LocalTimeText(GetJsonString(msg, QStringLiteral("dtime")));
+        const QString time = LocalTimeText(Field(msg, QLatin1StringView("dtime")));
         const MessageKind kind =
-            byToop ? KindFromToop(GetJsonString(msg, QStringLiteral("toop"))) : MessageKind::Visitor;
-        blocks += MessageBlock(kind, time, GetJsonString(msg, QStringLiteral("msg")));
+            byToop ? KindFromToop(Field(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
+        blocks += MessageBlock(kind, time, Field(msg, QLatin1StringView("msg")));
     }
     return blocks;
 }
 
 // One "dialogs"/"requestdialogs" element after its id; short texts are cut on assignment.
 void FillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
-    dialog.newmsgcnt = GetJsonString(element, QStringLiteral("newmsgcnt"));
-    dialog.name = GetJsonString(element, QStringLiteral("name"));
-    dialog.phone = GetJsonString(element, QStringLiteral("phone"));
-    dialog.email = GetJsonString(element, QStringLiteral("email"));
-    dialog.comment = GetJsonString(element, QStringLiteral("comment"));
-    dialog.ip = GetJsonString(element, QStringLiteral("ip"));
-    dialog.urlfrom = GetJsonString(element, QStringLiteral("refferer"));
-    dialog.urlto = GetJsonString(element, QStringLiteral("urlsite"));
-    dialog.view = GetJsonString(element, QStringLiteral("watch"));
-    dialog.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
-    dialog.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
-    dialog.visits = GetJsonString(element, QStringLiteral("visits"));
-    dialog.msgtime = GetJsonString(element, QStringLiteral("lastmsgtime"));
+    dialog.newmsgcnt = Field(element, QLatin1StringView("newmsgcnt"));
+    dialog.name = Field(element, QLatin1StringView("name"));
+    dialog.phone = Field(element, QLatin1StringView("phone"));
+    dialog.email = Field(element, QLatin1StringView("email"));
+    dialog.comment = Field(element, QLatin1StringView("comment"));
+    dialog.ip = Field(element, QLatin1StringView("ip"));
+    dialog.urlfrom = Field(element, QLatin1StringView("refferer"));
+    dialog.urlto = Field(element, QLatin1StringView("urlsite"));
+    dialog.view = Field(element, QLatin1StringView("watch"));
+    dialog.onsitetime = Field(element, QLatin1StringView("onsitetime"));
+    dialog.pageviews = Field(element, QLatin1StringView("pageviews"));
+    dialog.visits = Field(element, QLatin1StringView("visits"));
+    dialog.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
     dialog.msgs = ParseMessages(element, byToop);
     // A parsed record carries no draft, transcript or visit time of its own.
     dialog.optypemsg.clear();
@@ -98,52 +107,59 @@ QList<TUserDialog> ParseDialogSection(const QJsonObject &answer, const QString &
 
 } // namespace
 
+TOperator ParseOp(const QJsonValue &value) {
+    const QJsonObject element = ElementObject(value);
+    TOperator op;
+    op.id = GetJsonInt(element, QStringLiteral("id"));
+    op.name = Field(element, QLatin1StringView("name"));
+    op.jpgname = Field(element, QLatin1StringView("jpgname"));
+    op.status = Field(element, QLatin1StringView("status"));
+    const QJsonArray sites = GetJsonArray(element, QStringLiteral("sitesdepts"));
+    for (const QJsonValue &site : sites) {
+        TSitesDepts sitesDepts;
+        sitesDepts.domain = GetJsonString(ElementObject(site), QStringLiteral("domain"));
+        op.sitesdepts.append(sitesDepts);
+    }
+    return op;
+}
+
 TOperators ParseOps(const QJsonObject &answer) {
     TOperators operators;
     const QJsonArray elements = GetJsonArray(answer, QStringLiteral("ops"));
-    for (const QJsonValue &value : elements) {
-        const QJsonObject element = ElementObject(value);
-        TOperator op;
-        op.id = GetJsonInt(element, QStringLiteral("id"));
-        op.name = GetJsonString(element, QStringLiteral("name"));
-        op.jpgname = GetJsonString(element, QStringLiteral("jpgname"));
-        op.status = GetJsonString(element, QStringLiteral("status"));
-        const QJsonArray sites = GetJsonArray(element, QStringLiteral("sitesdepts"));
-        for (const QJsonValue &site : sites) {
-            TSitesDepts sitesDepts;
-            sitesDepts.domain = GetJsonString(ElementObject(site), QStringLiteral("domain"));
-            op.sitesdepts.append(sitesDepts);
-        }
-        operators.append(op);
-    }
+    for (const QJsonValue &value : elements)
+        operators.append(ParseOp(value));
     return operators;
+}
+
+TUserSB ParseUser(const QJsonValue &value) {
+    const QJsonObject element = ElementObject(value);
+    TUserSB user;
+    user.id = GetJsonInt(element, QStringLiteral("id"));
+    user.name = Field(element, QLatin1StringView("name"));
+    user.phone = Field(element, QLatin1StringView("phone"));
+    user.email = Field(element, QLatin1StringView("email"));
+    user.comment = Field(element, QLatin1StringView("comment"));
+    user.ip = Field(element, QLatin1StringView("ip"));
+    user.urlfrom = Field(element, QLatin1StringView("refferer"));
+    user.urlto = Field(element, QLatin1StringView("urlsite"));
+    user.view = Field(element, QLatin1StringView("watch"));
+    user.onsitetime = Field(element, QLatin1StringView("onsitetime"));
+    user.pageviews = Field(element, QLatin1StringView("pageviews"));
+    user.visits = Field(element, QLatin1StringView("visits"));
+    user.dialogscnt = Field(element, QLatin1StringView("dialogscnt"));
+    user.opname = Field(element, QLatin1StringView("opname"));
+    user.opjpg = Field(element, QLatin1StringView("opjpg"));
+    user.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
+    user.visittime = Field(element, QLatin1StringView("lastvisittime"));
+    return user;
 }
 
 TUsersSB ParseUsers(const QJsonObject &answer) {
     TUsersSB users;
     const QJsonArray elements = GetJsonArray(answer, QStringLiteral("users"));
-    for (const QJsonValue &value : elements) {
-        const QJsonObject element = ElementObject(value);
-        TUserSB user;
-        user.id = GetJsonInt(element, QStringLiteral("id"));
-        user.name = GetJsonString(element, QStringLiteral("name"));
-        user.phone = GetJsonString(element, QStringLiteral("phone"));
-        user.email = GetJsonString(element, QStringLiteral("email"));
-        user.comment = GetJsonString(element, QStringLiteral("comment"));
-        user.ip = GetJsonString(element, QStringLiteral("ip"));
-        user.urlfrom = GetJsonString(element, QStringLiteral("refferer"));
-        user.urlto = GetJsonString(element, QStringLiteral("urlsite"));
-        user.view = GetJsonString(element, QStringLiteral("watch"));
-        user.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
-        user.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
-        user.visits = GetJsonString(element, QStringLiteral("visits"));
-        user.dialogscnt = GetJsonString(element, QStringLiteral("dialogscnt"));
-        user.opname = GetJsonString(element, QStringLiteral("opname"));
-        user.opjpg = GetJsonString(element, QStringLiteral("opjpg"));
-        user.msgtime = GetJsonString(element, QStringLiteral("lastmsgtime"));
-        user.visittime = GetJsonString(element, QStringLiteral("lastvisittime"));
-        users.append(user);
-    }
+    users.reserve(elements.size());
+    for (const QJsonValue &value : elements)
+        users.append(ParseUser(value));
     return users;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 
 #include <functional>
@@ -14,10 +15,12 @@ namespace velmora {
 // shape, a missing key, a non-integer id or a bad message time raise AnswerError, and nothing of the
 // section is returned.
 
-// The "ops" section of the update answer.
+// The "ops" section of the update answer, and one element of it.
 TOperators ParseOps(const QJsonObject &answer);
-// The "users" section of the update answer; every text whole.
+TOperator ParseOp(const QJsonValue &element);
+// The "users" section of the update answer, and one element of it; every text whole.
 TUsersSB ParseUsers(const QJsonObject &answer);
+TUserSB ParseUser(const QJsonValue &element);
 // The "dialogs" section: the operator's open conversations, every message a visitor block.
 QList<TUserDialog> ParseDialogs(const QJsonObject &answer);
 // The "requestdialogs" section: waiting conversations, blocks by "toop". `onIdRead` (may be empty)

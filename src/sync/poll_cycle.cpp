@@ -4,10 +4,12 @@
 #include "service/json_access.h"
 #include "sync/answer_parsers.h"
 #include "sync/open_user_dialog.h"
+#include "sync/section_memo.h"
 
 #include <QSettings>
 
 #include <cstdlib>
+#include <utility>
 
 namespace velmora {
 
@@ -106,11 +108,11 @@ QCoro::Task<> PollCycle::fullCycle() {
         state_.PresenceTicks = 0;
         co_await sendPresence(state_.IdleTicks <= kAwayAfterTicks);
     }
-    if (exiting_)
+    if (stopped())
         co_return;
 
     const QString answerText = co_await api_.update(UsersMsgTime(state_.Dialogs.users));
-    if (exiting_)
+    if (stopped())
         co_return;
     state_.LastAnswerText = answerText;
 
@@ -125,10 +127,10 @@ QCoro::Task<> PollCycle::fullCycle() {
     }
     applyAnswer(answer);
     co_await addWaitingDialogs(answer);
-    if (exiting_)
+    if (stopped())
         co_return;
     co_await typingStep();
-    if (exiting_)
+    if (stopped())
         co_return;
     co_await statusStep();
 }
@@ -152,12 +154,30 @@ void PollCycle::applyOperators(const QJsonObject &answer) {
 }
 
 void PollCycle::applyVisitors(const QJsonObject &answer) {
-    const TUsersSB visitors = ParseUsers(answer);
+    // What is remembered holds only while this section applies whole.
+    const SectionMemo<qint32> last = std::exchange(lastVisitors_, {});
+    const QJsonArray elements = GetJsonArray(answer, QStringLiteral("users"));
+    // Every element is read before any is shown, so that a malformed one leaves the list as it was.
+    // An element the last tick showed unchanged is not read again: it was read whole then.
+    QList<qint32> ids(elements.size());
+    QList<std::optional<TUserSB>> records(elements.size());
+    for (qsizetype pos = 0; pos < elements.size(); ++pos) {
+        const QJsonValue element = elements.at(pos);
+        if (const qint32 *id = last.unchanged(pos, element)) {
+            ids[pos] = *id;
+        } else {
+            records[pos] = ParseUser(element);
+            ids[pos] = records[pos]->id;
+        }
+    }
     QSet<qint32> present;
-    present.reserve(visitors.size());
-    for (const TUserSB &visitor : visitors) {
-        present.insert(visitor.id);
-        view_.InsertUserToScrollBox(visitor);
+    present.reserve(elements.size());
+    for (qsizetype pos = 0; pos < elements.size(); ++pos) {
+        present.insert(ids.at(pos));
+        if (records.at(pos))
+            view_.InsertUserToScrollBox(*records.at(pos));
+        else if (!view_.refreshVisitorIcon(ids.at(pos)))
+            view_.InsertUserToScrollBox(ParseUser(elements.at(pos)));
     }
     // Every visitor who left goes in this same tick, entry and row together.
     for (const qint32 id : view_.visitorRowIds()) {
@@ -171,36 +191,40 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
         }
         view_.removeVisitorRow(id);
     }
+    lastVisitors_.remember(elements, std::move(ids));
 }
 
 void PollCycle::mergeDialogs(const QJsonObject &answer) {
     const QList<TUserDialog> dialogs = ParseDialogs(answer);
-    for (const TUserDialog &d : dialogs) {
-        if (d.msgs.isEmpty())
-            continue;
-        const int pos = GetDialogUserId(state_.Dialogs, d.id);
-        if (pos < 0)
-            continue; // not one of ours
-        TUserDialog &entry = state_.Dialogs.users[pos];
-        const QString transcript = entry.innerHTML;
-        const QString draft = entry.optypemsg;
-        const QString visittime = entry.visittime;
-        entry = d;
-        entry.innerHTML = transcript.left(qMax<qsizetype>(0, transcript.size() - kTranscriptClosing.size())) +
-                          d.msgs + kTranscriptClosing;
-        // The draft and the visit time are the console's own; a new message must not wipe them.
-        entry.optypemsg = draft;
-        entry.visittime = visittime;
+    for (const TUserDialog &d : dialogs)
+        mergeDialog(d);
+}
 
-        if (state_.ShownDialogId == d.id) {
-            view_.AppendTranscript(d.msgs);
-            state_.DetailsUserId = d.id;
-            view_.fillDetailsPane(d);
-        }
-        view_.setDialogRowLabels(d.id, d.name, d.email, d.newmsgcnt);
-        if (!d.newmsgcnt.isEmpty())
-            view_.FormShow(kNewMessages, d.name, d.urlto);
+void PollCycle::mergeDialog(const TUserDialog &d) {
+    if (d.msgs.isEmpty())
+        return;
+    const int pos = GetDialogUserId(state_.Dialogs, d.id);
+    if (pos < 0)
+        return; // not one of ours
+    TUserDialog &entry = state_.Dialogs.users[pos];
+    const QString transcript = entry.innerHTML;
+    const QString draft = entry.optypemsg;
+    const QString visittime = entry.visittime;
+    entry = d;
+    entry.innerHTML = transcript.left(qMax<qsizetype>(0, transcript.size() - kTranscriptClosing.size())) +
+                      d.msgs + kTranscriptClosing;
+    // The draft and the visit time are the console's own; a new message must not wipe them.
+    entry.optypemsg = draft;
+    entry.visittime = visittime;
+
+    if (state_.ShownDialogId == d.id) {
+        view_.AppendTranscript(d.msgs);
+        state_.DetailsUserId = d.id;
+        view_.fillDetailsPane(d);
     }
+    view_.setDialogRowLabels(d.id, d.name, d.email, d.newmsgcnt);
+    if (!d.newmsgcnt.isEmpty())
+        view_.FormShow(kNewMessages, d.name, d.urlto);
 }
 
 QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
@@ -216,7 +240,7 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
     }
     for (const qint32 id : std::as_const(ids)) {
         co_await OpenUserDialog(api_, id); // the messages come with the section; only the opening counts
-        if (exiting_)
+        if (stopped())
             co_return;
     }
     if (error)
@@ -228,6 +252,14 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
         entry.phone = orPlaceholder(r.phone, QStringLiteral("Телефон"));
         entry.email = orPlaceholder(r.email, QStringLiteral("Email"));
         entry.comment = orPlaceholder(r.comment, QStringLiteral("Добавить комментарий"));
+        // Listed already: its opening failed, so the server still reports it as waiting, with only the
+        // messages newer than the entry's, which are merged as new messages are. An answer no newer
+        // than the entry (the visitor card opened it meanwhile) brings nothing.
+        if (const int pos = GetDialogUserId(state_.Dialogs, r.id); pos >= 0) {
+            if (r.msgtime.str() > state_.Dialogs.users[pos].msgtime.str())
+                mergeDialog(entry);
+            continue;
+        }
         entry.optypemsg = kGreeting;
         entry.innerHTML = kTranscriptOpening + r.msgs + kTranscriptClosing;
         entry.visittime = r.visittime;

@@ -3,6 +3,7 @@
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "sync/poll_view.h"
+#include "sync/section_memo.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -44,6 +45,9 @@ signals:
     void tickFinished(); // a full cycle ended (tests wait for it)
 
 private:
+    // The exit began or the operator signed out while a request waited: the rest of the tick is dropped,
+    // so nothing is posted in, or applied from, a session that has ended.
+    bool stopped() const { return exiting_ || state_.SignedOut; }
     void presenceStep();
     QCoro::Task<> sendPresence(bool online);
     QCoro::Task<> fullCycle();
@@ -52,6 +56,8 @@ private:
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);
     void mergeDialogs(const QJsonObject &answer);
+    // Merges the new messages of one conversation into its entry, row and, when shown, the page.
+    void mergeDialog(const TUserDialog &d);
     QCoro::Task<> addWaitingDialogs(const QJsonObject &answer);
     QCoro::Task<> typingStep();
     QCoro::Task<> statusStep();
@@ -64,6 +70,7 @@ private:
     bool exiting_ = false;
     std::optional<bool> pendingPresence_; // a change seen while busy: sent first in the next full cycle
     std::function<void()> exitProcess_;
+    SectionMemo<qint32> lastVisitors_; // the last "users" section applied, with each element's id
 };
 
 } // namespace velmora

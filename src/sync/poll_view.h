@@ -28,6 +28,13 @@ public:
 
     // The visitors list: adds or refreshes one visitor (and its Visitors entry).
     virtual void InsertUserToScrollBox(const TUserSB &visitor) = 0;
+    // The listed visitor `id` is offered again just as at the last tick: only what follows the
+    // clock (the status icon) is refreshed. False when `id` is not listed; the visitor's record is
+    // then offered to InsertUserToScrollBox.
+    virtual bool refreshVisitorIcon(qint32 id) {
+        (void)id;
+        return false;
+    }
     // Ids of the visitor rows now shown, and removal of one row.
     virtual QList<qint32> visitorRowIds() const = 0;
     virtual void removeVisitorRow(qint32 id) = 0;

@@ -55,7 +55,8 @@ QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
         co_return;
     }
     if (auto pending = waiting_.find(name); pending != waiting_.end()) {
-        pending->append(target);
+        if (!pending->contains(target))
+            pending->append(target);
         co_return;
     }
     const QUrl url = avatarUrl(api_.client().config(), name);

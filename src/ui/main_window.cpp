@@ -424,6 +424,10 @@ void TForm4::InsertUserToScrollBox(const TUserSB &visitor) {
     visitorsPage->InsertUserToScrollBox(visitor);
 }
 
+bool TForm4::refreshVisitorIcon(qint32 id) {
+    return visitorsPage->refreshVisitorIcon(id);
+}
+
 QList<qint32> TForm4::visitorRowIds() const {
     return visitorsPage->visitorRowIds();
 }
@@ -433,14 +437,19 @@ void TForm4::removeVisitorRow(qint32 id) {
 }
 
 void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
-    // A conversation already listed keeps the operator's unsent draft, whoever adds it again.
+    // A conversation already listed keeps the operator's unsent draft, whoever adds it again, and its
+    // transcript with the time of its newest message: an answer read before the conversation was
+    // taken here knows neither the operator's own messages nor those merged since.
     const int pos = GetDialogUserId(state_.Dialogs, entry.id);
     if (pos < 0) {
         dialogsColumn->InsertUserToDialogs(entry);
         return;
     }
+    const TUserDialog &listed = state_.Dialogs.users.at(pos);
     TUserDialog kept = entry;
-    kept.optypemsg = state_.Dialogs.users.at(pos).optypemsg;
+    kept.optypemsg = listed.optypemsg;
+    kept.innerHTML = listed.innerHTML;
+    kept.msgtime = listed.msgtime;
     dialogsColumn->InsertUserToDialogs(kept);
 }
 

@@ -136,6 +136,7 @@ public:
     void clearOperators() override;
     void InsertOpToScrollBox(const TOperator &op) override;
     void InsertUserToScrollBox(const TUserSB &visitor) override;
+    bool refreshVisitorIcon(qint32 id) override;
     QList<qint32> visitorRowIds() const override;
     void removeVisitorRow(qint32 id) override;
     void InsertUserToDialogs(const TUserDialog &entry) override;

@@ -6,12 +6,21 @@
 
 #include <QEvent>
 
+#include <optional>
+
 namespace velmora {
 
 namespace {
 
-const char *const AvatarProperty = "avatarName";
-const char *const ProportionalProperty = "avatarProportional";
+// A cell with what its picture shows.
+class Cell : public Panel {
+public:
+    using Panel::Panel;
+
+    std::optional<QString> avatar; // the name last given to the loader
+    bool proportional = false;
+};
+
 const QString kOnline = QStringLiteral("В сети");
 
 void setTextKeepingSize(QLabel *label, const QString &text) {
@@ -85,7 +94,7 @@ void OperatorsGrid::appendCell(const OperatorCell &content) {
 }
 
 Panel *OperatorsGrid::makeCell() {
-    auto *cell = new Panel(box_->content(), QString(), Qt::white);
+    auto *cell = new Cell(box_->content(), QString(), Qt::white);
     cell->resize(120, 40);
     makeLabel(cell, QStringLiteral("OpName"), QString(), arialFont(12), QColor(0x51, 0x55, 0x67),
               QPoint(38, 2));
@@ -103,15 +112,18 @@ void OperatorsGrid::fill(Panel *cell, const OperatorCell &content) {
     setTextColorIfChanged(status,
                           content.status == kOnline ? QColor(0x34, 0xBA, 0x65) : QColor(0xEB, 0x68, 0x21));
 
+    auto *shown = static_cast<Cell *>(cell); // every cell is made by makeCell
     QLabel *image = picture(cell);
-    const QVariant shownAvatar = image->property(AvatarProperty);
-    if (shownAvatar.isValid() && shownAvatar.toString() == content.avatar &&
-        image->property(ProportionalProperty).toBool() == content.proportional)
+    if (shown->avatar == content.avatar && shown->proportional == content.proportional) {
+        // A picture still empty failed to download (or is on its way): ask for it again.
+        if (image->pixmap().isNull() && avatarLoad_)
+            avatarLoad_(content.avatar, image);
         return;
+    }
     // Another avatar, or the same shown another way: start from an empty picture as a new cell does.
     image->setPixmap(QPixmap());
-    image->setProperty(AvatarProperty, content.avatar);
-    image->setProperty(ProportionalProperty, content.proportional);
+    shown->avatar = content.avatar;
+    shown->proportional = content.proportional;
     setProportional(image, content.proportional);
     if (avatarLoad_)
         avatarLoad_(content.avatar, image);

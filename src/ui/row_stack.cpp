@@ -52,6 +52,7 @@ void RowStack::relayout() {
             oldestFirst_[i]->setGeometry(place);
     }
     content_->setMinimumHeight(n * rowHeight_);
+    emit laidOut();
 }
 
 bool RowStack::eventFilter(QObject *watched, QEvent *event) {

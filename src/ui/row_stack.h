@@ -28,6 +28,9 @@ public:
     // Places every row now.
     void relayout();
 
+signals:
+    void laidOut(); // every row has its place
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -163,7 +163,11 @@ QCoro::Task<> TForm7::Image1Click() {
 
     // The comment box's current text, unless the card was refilled for another visitor meanwhile.
     const QString comment = CardUser.id == user.id ? Memo2->toPlainText() : commentAtStart;
-    const TUserDialog entry = cardDialog(user, comment, kTranscriptOpening + blocks + kTranscriptClosing);
+    TUserDialog entry = cardDialog(user, comment, kTranscriptOpening + blocks + kTranscriptClosing);
+    // The transcript holds every message the opening returned, also those written after the card was
+    // filled: the next update must ask only for what is newer, or those would come twice.
+    for (const TStartOTUDItem &m : std::as_const(CardMessages))
+        entry.msgtime = qMax(entry.msgtime.str(), m.dtime);
     if (host_) {
         host_->InsertUserToDialogs(entry);
         host_->showChatPage();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 
 #include <functional>
 
@@ -18,7 +19,9 @@ class RowStack;
 // The rows of the visitors list in a scroll box, newest first. A row is a 34-high panel whose Tag
 // is the visitor's id and whose children are, by index: 0 name (or IP), 1 status icon, 2 page being
 // viewed, 3 time on site, 4 the serving operator's avatar, 5 that operator's name, 6 conversations,
-// 7 page views, 8 visits. Setting a row's content touches only what changed.
+// 7 page views, 8 visits. Setting a row's content touches only what changed; a label whose text
+// changed in a row out of view is sized when the row comes into view, so that a tick that changes
+// every row measures texts only for the rows one can see.
 class VisitorsList : public QObject {
     Q_OBJECT
 public:
@@ -48,16 +51,28 @@ public:
 
     static QLabel *child(Panel *row, int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void rowClicked(Panel *row); // the row or any of its children was clicked
 
 private:
+    class Row;
+    static Row *rowOf(Panel *panel);
+    // The part of the content the viewport shows, with one viewport of margin above and below.
+    QRect nearView() const;
+    // Sizes the labels still unsized in the rows near the view.
+    void sizeRowsInView();
+
     ScrollBox *box_;
+    QObject *viewport_ = nullptr; // the box's viewport, watched for resizes
     RowStack *stack_;
     ClickFilter *clicks_;
     AvatarLoad avatarLoad_;
     QHash<VisitorIcon, QPixmap> icons_;
     QHash<qint32, Panel *> rows_;
+    QSet<Row *> unsized_; // rows with a label whose text changed while out of view
 };
 
 } // namespace velmora

@@ -127,6 +127,12 @@ void VisitorsPage::InsertUserToScrollBox(const TUserSB &usb) {
         return;
     }
 
+    if (state_.Visitors.at(pos) == usb) {
+        // Nothing new about the visitor: only the icon follows the clock.
+        if (Panel *row = list->row(usb.id))
+            list->setIcon(row, visitorIcon(usb, now));
+        return;
+    }
     if (Panel *row = list->row(usb.id)) {
         list->setText(row, 0, visitorDisplayName(usb));
         list->setIcon(row, visitorIcon(usb, now));
@@ -141,6 +147,15 @@ void VisitorsPage::InsertUserToScrollBox(const TUserSB &usb) {
         list->setText(row, 8, usb.visits);
     }
     state_.Visitors[pos] = usb;
+}
+
+bool VisitorsPage::refreshVisitorIcon(qint32 id) {
+    const int pos = visitorPosition(id);
+    if (pos < 0)
+        return false;
+    if (Panel *row = list->row(id))
+        list->setIcon(row, visitorIcon(state_.Visitors.at(pos), nowUtc()));
+    return true;
 }
 
 void VisitorsPage::HandleUsersSites() {

@@ -51,6 +51,9 @@ public:
     // listed visitor's row and entry. An unreadable visit time, where a rule needs it, is an
     // AnswerError.
     void InsertUserToScrollBox(const TUserSB &usb);
+    // The listed visitor `id`, unchanged since it was last offered: its row's icon follows the
+    // clock. False when `id` is not listed.
+    bool refreshVisitorIcon(qint32 id);
     // Rebuilds every row from Visitors under the present filters, a notice per row.
     void HandleUsersSites();
     // Ids of the rows shown, from the top; removal of one row.

@@ -106,6 +106,9 @@ private slots:
         QTest::newRow("date only") << "2024-05-06";
         QTest::newRow("slashes") << "2024/05/06 12:00:00";
         QTest::newRow("no such day") << "2024-02-30 12:00:00";
+        QTest::newRow("no such hour") << "2024-05-06 24:00:00";
+        QTest::newRow("a letter") << "2024-05-O6 12:00:00";
+        QTest::newRow("a sign") << "+024-05-06 12:00:00";
     }
     void unreadableVisitTime() {
         QFETCH(QString, visittime);
@@ -314,6 +317,38 @@ private slots:
         QVERIFY(VisitorsList::child(row, 1)->pixmap().cacheKey() != icon.cacheKey());
         QVERIFY(VisitorsList::child(row, 4)->pixmap().isNull());
         QCOMPARE(state.Visitors.first().opname, QStringLiteral("Анна"));
+    }
+
+    // A visitor sent again unchanged still gets the icon of the visit's present age.
+    void iconFollowsTheClock() {
+        const TUserSB v = visitor(1, "", "1", 60);
+        page->InsertUserToScrollBox(v);
+        const qint64 request = VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey();
+        page->nowUtc = [] { return kNow.addSecs(60); };
+        page->InsertUserToScrollBox(v);
+        QVERIFY(VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey() != request);
+    }
+
+    // A longer text fits its label wherever the row is: at once in view, or once scrolled to.
+    void longerTextFitsItsLabel_data() {
+        QTest::addColumn<qint32>("id");
+        QTest::newRow("top row") << 60;
+        QTest::newRow("bottom row") << 1;
+    }
+    void longerTextFitsItsLabel() {
+        QFETCH(qint32, id);
+        for (qint32 n = 1; n <= 60; ++n)
+            page->InsertUserToScrollBox(visitor(n));
+        QTRY_COMPARE(page->list->row(1)->y(), 59 * 34);
+        TUserSB v = visitor(id);
+        v.name = QStringLiteral("Гость с очень длинным именем %1").arg(id);
+        v.onsitetime = QStringLiteral("01:02:03:04");
+        page->InsertUserToScrollBox(v);
+        QCOMPARE(label(id, 0)->text(), v.name);
+        QCOMPARE(label(id, 3)->text(), v.onsitetime);
+        page->ScrollBox4->ensureWidgetVisible(page->list->row(id));
+        for (int index : {0, 3})
+            QTRY_COMPARE(label(id, index)->size(), label(id, index)->sizeHint());
     }
 
     void droppedRowGoes() {

@@ -157,7 +157,8 @@ private slots:
         QCOMPARE(entry.urlto.str(), QStringLiteral("https://shop.example/"));
         QCOMPARE(entry.visits.str(), QStringLiteral("2"));
         QCOMPARE(entry.optypemsg, QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
-        QCOMPARE(entry.msgtime.str(), QStringLiteral("2024-05-01 10:00:00"));
+        // The newest time among the opening's messages, which are all in the transcript now.
+        QCOMPARE(entry.msgtime.str(), fx->sim.world().conversation(102)->messages.last().dtime);
         QCOMPARE(entry.visittime.str(), QStringLiteral("2024-05-01 09:55:00"));
 
         const QString &html = entry.innerHTML;

@@ -51,18 +51,29 @@ bool IsDroppedWhole(GumboTag tag) {
     }
 }
 
+// Code points the parser turns into U+FFFD when they come raw: control characters other than blanks
+// and line breaks, and non-characters.
+bool IsReplacedByParser(char32_t c) {
+    return (c >= 0x1 && c <= 0x8) || c == 0xB || (c >= 0xE && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) ||
+           (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+// Text as markup. Characters the parser would replace (raw, or written as references) become U+FFFD
+// here already, so that sanitised text sanitises to itself whichever way it goes.
 QString EscapeText(const QString &text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (const char32_t c : text.toUcs4()) {
         if (c == u'&')
             out += QLatin1String("&amp;");
         else if (c == u'<')
             out += QLatin1String("&lt;");
         else if (c == u'>')
             out += QLatin1String("&gt;");
+        else if (IsReplacedByParser(c))
+            out += QChar::ReplacementCharacter;
         else
-            out += c;
+            out += QChar::fromUcs4(c);
     }
     return out;
 }
@@ -116,19 +127,29 @@ bool KeepAttribute(GumboTag tag, QStringView name, const QString &value, QString
     return false;
 }
 
-void Walk(const GumboNode *node, QString &out);
+// Kept links and paragraphs open around the node being written. A link inside a link or a paragraph
+// inside a paragraph (which a parse can build, e.g. around a table) would be split apart when the page
+// parses the text again, so the inner one is dropped with its text kept.
+struct Open {
+    int links = 0;
+    int paragraphs = 0;
+};
 
-void WalkChildren(const GumboVector &children, QString &out) {
+void Walk(const GumboNode *node, QString &out, Open &open);
+
+void WalkChildren(const GumboVector &children, QString &out, Open &open) {
     for (unsigned int i = 0; i < children.length; ++i)
-        Walk(static_cast<const GumboNode *>(children.data[i]), out);
+        Walk(static_cast<const GumboNode *>(children.data[i]), out, open);
 }
 
-void WalkElement(const GumboElement &element, QString &out) {
+void WalkElement(const GumboElement &element, QString &out, Open &open) {
     // Anything outside the HTML namespace (svg, math content) is foreign markup.
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML || IsDroppedWhole(element.tag))
         return;
-    if (!IsAllowedElement(element.tag)) {
-        WalkChildren(element.children, out);
+    const bool nested =
+        (element.tag == GUMBO_TAG_A && open.links > 0) || (element.tag == GUMBO_TAG_P && open.paragraphs > 0);
+    if (!IsAllowedElement(element.tag) || nested) {
+        WalkChildren(element.children, out, open);
         return;
     }
     const QString tagName = QString::fromUtf8(gumbo_normalized_tagname(element.tag));
@@ -149,16 +170,22 @@ void WalkElement(const GumboElement &element, QString &out) {
     out += u'>';
     if (element.tag == GUMBO_TAG_BR)
         return;
-    WalkChildren(element.children, out);
+    int unused = 0;
+    int &depth = element.tag == GUMBO_TAG_A   ? open.links
+                 : element.tag == GUMBO_TAG_P ? open.paragraphs
+                                              : unused;
+    ++depth;
+    WalkChildren(element.children, out, open);
+    --depth;
     out += QLatin1String("</");
     out += tagName;
     out += u'>';
 }
 
-void Walk(const GumboNode *node, QString &out) {
+void Walk(const GumboNode *node, QString &out, Open &open) {
     switch (node->type) {
     case GUMBO_NODE_ELEMENT:
-        WalkElement(node->v.element, out);
+        WalkElement(node->v.element, out, open);
         break;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
@@ -191,9 +218,10 @@ QString SanitizeMarkup(const QString &html) {
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     QString out;
+    Open open;
     // A fragment parse puts the fragment's nodes under the root html element.
     if (output->root->type == GUMBO_NODE_ELEMENT)
-        WalkChildren(output->root->v.element.children, out);
+        WalkChildren(output->root->v.element.children, out, open);
     gumbo_destroy_output(&options, output);
     return out;
 }

@@ -1,0 +1,198 @@
+// Latency of a visitor's message: from the simulator taking it in to its block standing in the shown
+// transcript, read back from the page. The whole console (offscreen) signs in to a busy simulated
+// service in this process; other conversations keep receiving messages meanwhile.
+
+#include "conversation/chat_page.h"
+#include "conversation/transcript_view.h"
+#include "session/sign_in_window.h"
+#include "sim/busy_world.h"
+#include "sim/chat_sim.h"
+#include "ui/console.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QWebEnginePage>
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+using namespace velmora;
+
+namespace {
+
+struct Options {
+    int messages = 100;
+    int backgroundMs = 1000;
+};
+
+void print(const char *format, auto... args) {
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+double quantile(QList<double> values, double q) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype index =
+        qBound<qsizetype>(0, qsizetype(std::ceil(q * values.size())) - 1, values.size() - 1);
+    return values.at(index);
+}
+
+void report(const char *name, const QList<double> &ms) {
+    print("  %-28s median %6.0f   p90 %6.0f   p99 %6.0f   max %6.0f ms\n", name, quantile(ms, 0.5),
+          quantile(ms, 0.9), quantile(ms, 0.99), quantile(ms, 1.0));
+}
+
+QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            co_return false;
+        co_await QCoro::sleepFor(20ms);
+    }
+    co_return true;
+}
+
+// Whether the last few blocks of the page's transcript hold `marker`.
+QCoro::Task<bool> pageShows(QWebEnginePage *page, const QString &marker) {
+    bool found = false;
+    bool answered = false;
+    QObject guard;
+    page->runJavaScript(
+        QStringLiteral("(function(){var m=document.getElementById('mainform');"
+                       "for(var e=m&&m.lastElementChild,n=0;e&&n<5;e=e.previousElementSibling,++n)"
+                       "if(e.textContent.indexOf('%1')>=0)return true;return false;})()")
+            .arg(marker),
+        [&](const QVariant &result) {
+            found = result.toBool();
+            answered = true;
+        });
+    while (!answered)
+        co_await QCoro::sleepFor(1ms);
+    co_return found;
+}
+
+QCoro::Task<int> runBench(Options options) {
+    chatsim::ChatSim sim;
+    if (!sim.start()) {
+        print("the simulator did not start\n");
+        co_return 1;
+    }
+    chatsim::World &world = sim.world();
+    chatsim::fillBusyWorld(world);
+
+    ServerConfig config;
+    config.apiHost = sim.apiHost();
+    config.consoleHost = sim.consoleHost();
+    config.webHost = sim.apiHost();
+    config.caFile = sim.caFile();
+    Console console(config);
+    console.form4.show();
+    TForm8 &form8 = console.session.form8();
+    form8.Edit1->setText(chatsim::BusyWorld::Login);
+    form8.Edit2->setText(chatsim::BusyWorld::Password);
+    console.session.Image1Click();
+
+    const int shown = chatsim::BusyWorld::FirstVisitorId;
+    const bool open = co_await waitUntil(
+        [&] {
+            return std::count_if(console.state.Dialogs.users.begin(), console.state.Dialogs.users.end(),
+                                 [](const TUserDialog &d) { return d.id >= 0; }) >= 50;
+        },
+        60000);
+    if (!open) {
+        print("the console did not take the conversations\n");
+        co_return 1;
+    }
+    console.form4.Panel14Click(shown);
+    TranscriptView *view = console.form4.chatPage->WebBrowser1;
+    if (!co_await waitUntil([&] { return view->isLoaded(); }, 30000)) {
+        print("the transcript did not load\n");
+        co_return 1;
+    }
+
+    chatsim::BusyTraffic traffic(world);
+    traffic.exclude(shown); // its message times must stay ours alone
+    if (options.backgroundMs > 0)
+        traffic.start(options.backgroundMs);
+
+    // When the console asks next after a message: the timer's share of the latency.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastUpdateAt = -1;
+    QObject::connect(&sim, &chatsim::ChatSim::requestReceived, &sim, [&](const chatsim::RecordedRequest &r) {
+        if (r.path.endsWith(QLatin1String("operator/update")))
+            lastUpdateAt = clock.elapsed();
+    });
+
+    QRandomGenerator rng(20261213);
+    QList<double> total, untilAsked, afterAsked;
+    int missed = 0;
+    for (int i = 1; i <= options.messages; ++i) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1100 + rng.bounded(1500)));
+        const QString marker = QStringLiteral("lat-%1-end").arg(i);
+        lastUpdateAt = -1;
+        const qint64 written = clock.elapsed();
+        world.visitorWrites(shown, QStringLiteral("Вопрос %1").arg(marker));
+        bool seen = false;
+        while (!seen && clock.elapsed() - written < 10000)
+            seen = co_await pageShows(view->page(), marker);
+        const qint64 done = clock.elapsed();
+        if (!seen || lastUpdateAt < 0) {
+            ++missed;
+            continue;
+        }
+        total.append(done - written);
+        untilAsked.append(lastUpdateAt - written);
+        afterAsked.append(done - lastUpdateAt);
+    }
+    traffic.stop();
+
+    print("latency_bench: %d messages into the shown conversation (%d missed), background: one message "
+          "every %d ms into the other conversations\n",
+          options.messages, missed, options.backgroundMs);
+    report("written -> in the page", total);
+    report("written -> update asked", untilAsked);
+    report("update asked -> in the page", afterAsked);
+    co_return missed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Latency of a visitor's message into the shown transcript."));
+    parser.addHelpOption();
+    const QCommandLineOption messagesOption(QStringLiteral("messages"), QStringLiteral("Messages to time."),
+                                            QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption backgroundOption(
+        QStringLiteral("background-ms"),
+        QStringLiteral("One message every N ms into the other conversations (0: none)."), QStringLiteral("N"),
+        QStringLiteral("1000"));
+    parser.addOptions({messagesOption, backgroundOption});
+    parser.process(app);
+    Options options;
+    options.messages = qMax(1, parser.value(messagesOption).toInt());
+    options.backgroundMs = qMax(0, parser.value(backgroundOption).toInt());
+
+    int result = 1;
+    auto task = runBench(options).then([&](int code) {
+        result = code;
+        QCoreApplication::quit();
+    });
+    app.exec();
+    return result;
+}

@@ -1,0 +1,121 @@
+#include "bench/process_tree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+QByteArray readProc(int pid, const char *name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Fields of /proc/PID/stat after the command name, which may itself hold spaces and parentheses.
+QList<QByteArray> statFields(int pid) {
+    const QByteArray stat = readProc(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+
+QString roleOf(int pid, bool isRoot) {
+    if (isRoot)
+        return QStringLiteral("velmora");
+    // Chromium's children may rewrite their command line into one line, so look for the flag anywhere.
+    const QByteArray cmdline = readProc(pid, "cmdline").replace('\0', ' ');
+    if (const qsizetype at = cmdline.indexOf("--type="); at >= 0)
+        return QString::fromLatin1(cmdline.mid(at + 7).split(' ').value(0));
+    return QString::fromLatin1(readProc(pid, "comm").trimmed());
+}
+
+qint64 rollupKb(const QByteArray &rollup, const QByteArray &key) {
+    for (const QByteArray &line : rollup.split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<ProcessSample> sampleTree(int root) {
+    QHash<int, QList<int>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 1)
+            children[fields.at(1).toInt()].append(pid); // field 4: the parent
+    }
+
+    QList<ProcessSample> samples;
+    QList<int> queue{root};
+    while (!queue.isEmpty()) {
+        const int pid = queue.takeFirst();
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() < 13)
+            continue; // gone meanwhile
+        ProcessSample s;
+        s.pid = pid;
+        s.role = roleOf(pid, pid == root);
+        s.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong(); // fields 14 and 15
+        const QByteArray rollup = readProc(pid, "smaps_rollup");
+        s.pssKb = rollupKb(rollup, "Pss:");
+        s.rssKb = rollupKb(rollup, "Rss:");
+        s.ussKb = rollupKb(rollup, "Private_Clean:") + rollupKb(rollup, "Private_Dirty:");
+        samples.append(s);
+        queue.append(children.value(pid));
+    }
+    return samples;
+}
+
+qint64 clockTicksPerSecond() {
+    return sysconf(_SC_CLK_TCK);
+}
+
+qint64 totalCpuTicks(const QList<ProcessSample> &samples) {
+    qint64 sum = 0;
+    for (const ProcessSample &s : samples)
+        sum += s.cpuTicks;
+    return sum;
+}
+
+qint64 totalPssKb(const QList<ProcessSample> &samples) {
+    qint64 sum = 0;
+    for (const ProcessSample &s : samples)
+        sum += s.pssKb;
+    return sum;
+}
+
+qint64 totalRssKb(const QList<ProcessSample> &samples) {
+    qint64 sum = 0;
+    for (const ProcessSample &s : samples)
+        sum += s.rssKb;
+    return sum;
+}
+
+qint64 totalUssKb(const QList<ProcessSample> &samples) {
+    qint64 sum = 0;
+    for (const ProcessSample &s : samples)
+        sum += s.ussKb;
+    return sum;
+}
+
+qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after) {
+    QHash<int, qint64> start;
+    for (const ProcessSample &s : before)
+        start.insert(s.pid, s.cpuTicks);
+    qint64 used = 0;
+    for (const ProcessSample &s : after)
+        used += s.cpuTicks - start.value(s.pid, 0);
+    return used;
+}
+
+} // namespace bench

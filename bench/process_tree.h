@@ -1,0 +1,30 @@
+#pragma once
+
+// CPU time and memory of a process and all its descendants, read from /proc (Linux only).
+
+#include <QList>
+#include <QString>
+
+namespace bench {
+
+struct ProcessSample {
+    int pid = 0;
+    QString role;        // "velmora", or the Chromium process type ("renderer", "gpu-process", ...)
+    qint64 cpuTicks = 0; // utime + stime, in clock ticks
+    qint64 pssKb = 0;
+    qint64 rssKb = 0;
+    qint64 ussKb = 0; // private pages only: not shared with any other process
+};
+
+// `root` and every process below it, root first.
+QList<ProcessSample> sampleTree(int root);
+
+qint64 clockTicksPerSecond();
+qint64 totalCpuTicks(const QList<ProcessSample> &samples);
+qint64 totalPssKb(const QList<ProcessSample> &samples);
+qint64 totalRssKb(const QList<ProcessSample> &samples);
+qint64 totalUssKb(const QList<ProcessSample> &samples);
+// CPU ticks used between two samples of the same tree; a process that is new in `after` counts whole.
+qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after);
+
+} // namespace bench

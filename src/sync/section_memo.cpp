@@ -1,0 +1,15 @@
+#include "sync/section_memo.h"
+
+#include "service/json_access.h"
+
+namespace velmora {
+
+std::optional<qint32> ElementId(const QJsonValue &element) {
+    try {
+        return ToInt32(GetJsonString(ElementObject(element), QStringLiteral("id")));
+    } catch (const AnswerError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace velmora

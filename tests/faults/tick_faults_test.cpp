@@ -1,0 +1,147 @@
+// The poll cycle's requests failing in each way while the console runs: nothing is shown, the ticks
+// go on and the operator can work, and once the trouble is over the next ticks bring the model and
+// the windows to where a run without it stands.
+#include "conversation/chat_page.h"
+#include "support/fault_rig.h"
+
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::test;
+
+static const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+namespace {
+
+constexpr int kLateVisitor = 103;
+
+// What makes a tick use the path: `before` runs when the trouble starts, `after` once it is over.
+struct TickStep {
+    QString path;
+    std::function<void(FaultRig &)> before;
+    std::function<void(FaultRig &)> after;
+};
+
+void nothing(FaultRig &) {}
+
+const QHash<QString, TickStep> &steps() {
+    static const QHash<QString, TickStep> table{
+        {QStringLiteral("update"), {QStringLiteral("operator/update"), nothing, nothing}},
+        {QStringLiteral("visitor status"),
+         {QStringLiteral("user/status"),
+          [](FaultRig &rig) { rig.sim.world().setVisitorTyping(FaultRig::kConversation, true); }, nothing}},
+        {QStringLiteral("operator typing"),
+         {QStringLiteral("operator-typing"),
+          [](FaultRig &rig) { rig.form4().chatPage->Memo1->setPlainText(QStringLiteral("Сейчас проверю")); },
+          nothing}},
+        // Idle long enough to turn away; once the trouble is over the periodic re-assertion comes.
+        {QStringLiteral("away"),
+         {QStringLiteral("keep-away"), [](FaultRig &rig) { rig.state().IdleTicks = 200; },
+          [](FaultRig &rig) { rig.state().PresenceTicks = 36; }}},
+        // A visitor asks while the opening fails: the conversation is listed all the same.
+        {QStringLiteral("opening a waiting conversation"),
+         {QStringLiteral("user/open"),
+          [](FaultRig &rig) {
+              chatsim::Visitor late;
+              late.id = kLateVisitor;
+              late.name = QStringLiteral("Павел");
+              late.ip = QStringLiteral("10.0.0.11");
+              late.urlsite = QStringLiteral("shop.example");
+              late.siteId = QStringLiteral("12");
+              rig.sim.world().addVisitor(late);
+              rig.sim.world().requestDialog(kLateVisitor, QStringLiteral("Вы работаете сегодня?"));
+          },
+          nothing}},
+        // A colleague changes his picture while downloads fail.
+        {QStringLiteral("operator avatar"),
+         {QStringLiteral("/files/avatar/5b.jpg"),
+          [](FaultRig &rig) { rig.sim.world().op(5)->jpgname = QStringLiteral("/files/avatar/5b.jpg"); },
+          nothing}},
+    };
+    return table;
+}
+
+// Plays the script with the step's trouble (if any) for a few ticks and returns the settled state.
+QStringList play(const QString &name, std::optional<Trouble> trouble) {
+    const TickStep &step = steps()[name];
+    FaultRig rig;
+    if (!rig.start())
+        return {QStringLiteral("the console did not start")};
+    if (trouble)
+        rig.setTrouble(step.path, *trouble);
+    step.before(rig);
+    if (!rig.waitTicks(4))
+        return {QStringLiteral("the ticks stopped")};
+    rig.clearTrouble();
+    step.after(rig);
+    if (!rig.settle())
+        return {QStringLiteral("the ticks stopped")};
+    return rig.snapshot();
+}
+
+QStringList baseline(const QString &name) {
+    static QHash<QString, QStringList> made;
+    if (!made.contains(name))
+        made.insert(name, play(name, std::nullopt));
+    return made.value(name);
+}
+
+} // namespace
+
+class TickFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { FaultRig::closeBoxes(); }
+
+    void aFailingTickShowsNothingAndCatchesUp_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<Trouble>("trouble");
+        for (const QString &name :
+             {QStringLiteral("update"), QStringLiteral("visitor status"), QStringLiteral("operator typing"),
+              QStringLiteral("away"), QStringLiteral("opening a waiting conversation"),
+              QStringLiteral("operator avatar")})
+            for (Trouble trouble : kAllTroubles)
+                QTest::addRow("%s, %s", qPrintable(name), qPrintable(troubleName(trouble)))
+                    << name << trouble;
+    }
+
+    void aFailingTickShowsNothingAndCatchesUp() {
+        QFETCH(QString, step);
+        QFETCH(Trouble, trouble);
+        const TickStep &s = steps()[step];
+        FaultRig rig;
+        QVERIFY(rig.start());
+        const qsizetype seenBefore = rig.sim.requestsTo(s.path).size();
+        rig.setTrouble(s.path, trouble);
+        s.before(rig);
+
+        // Ticks keep coming while it lasts, none of them says anything, and the operator can type.
+        QVERIFY(rig.waitTicks(4));
+        if (trouble != Trouble::Untrusted)
+            QVERIFY(rig.sim.requestsTo(s.path).size() > seenBefore);
+        QCOMPARE(FaultRig::shownBoxes(), QStringList{});
+        QTextEdit *memo = rig.form4().chatPage->Memo1;
+        const QString draft = memo->toPlainText();
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral("!"));
+        QCOMPARE(memo->toPlainText(), draft + u'!');
+        memo->setPlainText(draft);
+
+        rig.clearTrouble();
+        s.after(rig);
+        QVERIFY(rig.settle());
+        QCOMPARE(FaultRig::shownBoxes(), QStringList{});
+        QCOMPARE(rig.snapshot(), baseline(step));
+    }
+};
+
+QTEST_MAIN(TickFaultsTest)
+#include "tick_faults_test.moc"

@@ -1,0 +1,423 @@
+// The operator acts while the console's requests are held in flight by the simulator: each action
+// must land on the conversation it was meant for, no request slot carries two posts at once, and
+// nothing the operator or the visitors wrote is lost.
+
+#include "conversation/chat_page.h"
+#include "support/console_rig.h"
+#include "support/nothing_lost.h"
+#include "ui/dialogs_column.h"
+#include "ui/visitors_list.h"
+#include "ui/visitors_page.h"
+
+#include <QCheckBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+using chatsim::Fault;
+
+namespace {
+
+constexpr qint32 A = 101; // shown at the start of every case
+constexpr qint32 B = 102; // open, not shown
+constexpr qint32 C = 103; // asks for a conversation during a case
+constexpr qint32 D = 104; // on the site, no conversation
+constexpr int kHoldMs = 3000;
+
+const QString kDraftA = QStringLiteral("Сейчас уточню у склада");
+const QString kDraftB = QStringLiteral("Заказ 42 отправлен");
+
+enum class Action { CloseShown, CloseOther, Switch, Ban, Transfer };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class UserActionsInFlightTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ConsoleRig> rig;
+    std::unique_ptr<NothingLost> watch;
+    int exits = 0;
+    int ticks = 0;
+
+    chatsim::World &world() { return rig->sim.world(); }
+    AppState &state() { return rig->state(); }
+    TForm4 &form4() { return rig->form4(); }
+    ChatPage &page() { return *rig->form4().chatPage; }
+
+    bool listed(qint32 id) { return GetDialogUserId(state().Dialogs, id) >= 0; }
+    QString draftOf(qint32 id) {
+        const int pos = GetDialogUserId(state().Dialogs, id);
+        return pos < 0 ? QString() : state().Dialogs.users.at(pos).optypemsg;
+    }
+    QList<qint32> userIdsPostedTo(const QString &path) {
+        QList<qint32> ids;
+        for (const chatsim::RecordedRequest &r : rig->sim.requestsTo(path)) {
+            const QString field =
+                r.hasField(QStringLiteral("userid")) ? QStringLiteral("userid") : QStringLiteral("address");
+            ids.append(r.field(field).toInt());
+        }
+        return ids;
+    }
+    int count(const QString &path) { return int(rig->sim.requestsTo(path).size()); }
+
+    void writes(qint32 visitor, const QString &text) {
+        world().advance(1);
+        world().visitorWrites(visitor, text);
+    }
+    // Waits for `n` more full ticks of the poll cycle.
+    bool waitTicks(int n) {
+        const int until = ticks + n;
+        return QTest::qWaitFor([&] { return ticks >= until; }, 20000);
+    }
+    void click(QWidget *widget) {
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    void show(qint32 id) {
+        click(form4().dialogsColumn->row(id));
+        QCOMPARE(state().ShownDialogId, id);
+    }
+    // Key presses that carry `text`, one character each (Cyrillic included).
+    void typeMore(const QString &text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, page().Memo1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    // Types `text` into the message box of the shown conversation, as the operator would.
+    void type(const QString &text) {
+        page().Memo1->clear();
+        typeMore(text);
+        watch->draftTyped(state().ShownDialogId, page().Memo1->toPlainText());
+    }
+    // The next post to `path` is held by the simulator; returns once it has arrived.
+    bool hold(const QString &path, const std::function<void()> &trigger = {}) {
+        const int before = count(path);
+        rig->sim.setFault(path, Fault::Delay, 1);
+        if (trigger)
+            trigger();
+        return QTest::qWaitFor([&] { return count(path) > before; }, 20000);
+    }
+    void expectNothingLost() {
+        QTRY_VERIFY_WITH_TIMEOUT(watch->caughtUp(), 20000);
+        const QStringList faults = watch->check();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+private slots:
+    void init() {
+        exits = 0;
+        ticks = 0;
+        rig = std::make_unique<ConsoleRig>();
+        rig->sim.setDelayMs(kHoldMs);
+        world().setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+        const QStringList names = {QStringLiteral("Ольга"), QStringLiteral("Иван"), QStringLiteral("Пётр"),
+                                   QStringLiteral("Мария")};
+        for (qint32 id : {A, B, C, D}) {
+            chatsim::Visitor visitor;
+            visitor.id = id;
+            visitor.name = names.at(id - A);
+            visitor.ip = QStringLiteral("10.0.0.%1").arg(id);
+            world().addVisitor(visitor);
+        }
+        Console &console = *rig->console;
+        console.poll.setIntervalMs(200);
+        console.poll.setExitProcess([this] { ++exits; });
+        connect(&console.poll, &PollCycle::tickFinished, this, [this] { ++ticks; });
+        watch = std::make_unique<NothingLost>(rig->sim, console);
+
+        QVERIFY(rig->signIn());
+        watch->signedIn(ConsoleRig::login, ConsoleRig::password,
+                        console.session.form8().CheckBox1->isChecked());
+
+        // A and B ask for a conversation and the console takes both.
+        world().requestDialog(A, QStringLiteral("Где мой заказ?"));
+        world().requestDialog(B, QStringLiteral("Есть доставка в Тверь?"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(A) && listed(B), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(watch->caughtUp(), 20000);
+        show(B);
+        type(kDraftB);
+        show(A);
+        type(kDraftA);
+        QVERIFY(waitTicks(1));
+    }
+    void cleanup() {
+        watch.reset();
+        rig.reset();
+    }
+
+    // Close or switch a conversation while the update, or an opening of the poll cycle, waits.
+    void closeOrSwitchWhileCycleWaits_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<Action>("action");
+        for (const QString &held : {QStringLiteral("operator/update"), QStringLiteral("user/open")}) {
+            const QByteArray h = held.toUtf8();
+            QTest::newRow(h + ": close shown") << held << Action::CloseShown;
+            QTest::newRow(h + ": close other") << held << Action::CloseOther;
+            QTest::newRow(h + ": switch") << held << Action::Switch;
+        }
+    }
+    void closeOrSwitchWhileCycleWaits() {
+        QFETCH(QString, held);
+        QFETCH(Action, action);
+        // The held answer carries new messages for both conversations (and C's request).
+        writes(A, QStringLiteral("A: алло?"));
+        writes(B, QStringLiteral("B: жду ответа"));
+        if (held == u"user/open")
+            world().requestDialog(C, QStringLiteral("C: здравствуйте"));
+        QVERIFY(hold(held));
+        QVERIFY(state().ShownDialogId == A && rig->console->poll.isBusy());
+
+        const qint32 target = action == Action::CloseOther ? B : A;
+        if (action == Action::Switch)
+            show(B);
+        else
+            click(DialogsColumn::closeLabel(form4().dialogsColumn->row(target)));
+        // Visitors keep writing meanwhile.
+        writes(B, QStringLiteral("B: вы тут?"));
+        QVERIFY2(rig->console->poll.isBusy(), "the held request was answered before the action");
+
+        if (action == Action::Switch) {
+            QCOMPARE(count(QStringLiteral("user/close")), 0);
+            QCOMPARE(state().ShownDialogId, B);
+            QCOMPARE(page().Memo1->toPlainText(), kDraftB);
+            QCOMPARE(draftOf(A), kDraftA);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!listed(target), 20000);
+            QCOMPARE(userIdsPostedTo(QStringLiteral("user/close")), QList<qint32>{target});
+            const qint32 kept = target == A ? B : A;
+            QVERIFY(listed(kept));
+            QCOMPARE(state().ShownDialogId, action == Action::CloseShown ? -1 : A);
+            QCOMPARE(form4().PageControl1->currentWidget(),
+                     action == Action::CloseShown ? form4().TabSheet3 : form4().TabSheet4);
+        }
+        QVERIFY(waitTicks(2));
+        if (held == u"user/open")
+            QVERIFY(listed(C));
+        expectNothingLost();
+    }
+
+    // Ban or transfer the shown visitor while the update waits.
+    void banOrTransferDuringTick_data() {
+        QTest::addColumn<Action>("action");
+        QTest::newRow("ban") << Action::Ban;
+        QTest::newRow("transfer") << Action::Transfer;
+    }
+    void banOrTransferDuringTick() {
+        QFETCH(Action, action);
+        writes(A, QStringLiteral("A: алло?"));
+        writes(B, QStringLiteral("B: жду ответа"));
+        QVERIFY(hold(QStringLiteral("operator/update")));
+        if (action == Action::Ban) {
+            click(page().Label19);
+            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{A}, 20000);
+        } else {
+            click(page().Label18);
+            TForm5 &picker = rig->console->form5;
+            Panel *colleague = nullptr;
+            for (Panel *tile : picker.tiles()) {
+                if (tile->Tag == 5)
+                    colleague = tile;
+            }
+            click(colleague);
+            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("user/redirect")), QList<qint32>{A},
+                                      20000);
+            QCOMPARE(
+                rig->sim.requestsTo(QStringLiteral("user/redirect")).first().field(QStringLiteral("opid")),
+                QStringLiteral("5"));
+        }
+        QVERIFY2(rig->console->poll.isBusy(), "the held update was answered before the action");
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
+        QCOMPARE(state().ShownDialogId, -1);
+        QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet3);
+
+        // The held answer still carries A's message: it must not bring A back or reach B.
+        QVERIFY(waitTicks(2));
+        QVERIFY(!listed(A));
+        QVERIFY(listed(B));
+        QCOMPARE(draftOf(B), kDraftB);
+        expectNothingLost();
+    }
+
+    // Ban the shown visitor, then switch to another conversation before the ban is answered.
+    void switchWhileBanWaits() {
+        QVERIFY(hold(QStringLiteral("ban"), [this] { click(page().Label19); }));
+        show(B);
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
+        QCOMPARE(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{A});
+        QCOMPARE(state().ShownDialogId, B);
+        QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet4);
+        QCOMPARE(page().Memo1->toPlainText(), kDraftB);
+        expectNothingLost();
+    }
+
+    // Sign out while a tick waits for its update; the cycle must not go on in the ended session.
+    void signOutDuringTick() {
+        writes(B, QStringLiteral("B: жду ответа"));
+        QVERIFY(hold(QStringLiteral("operator/update")));
+        click(form4().Label5);
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("logout")), 1, 20000);
+        const qsizetype afterLogout = rig->sim.requests().size();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig->console->poll.isBusy(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig->console->session.credentials().storedLogin(), QStringLiteral("0"),
+                                  20000);
+        watch->signedOut();
+        QTest::qWait(600); // a few timer periods: no tick may post any more
+        QStringList late;
+        const QList<chatsim::RecordedRequest> log = rig->sim.requests();
+        for (qsizetype i = afterLogout; i < log.size(); ++i)
+            late.append(log.at(i).path);
+        QVERIFY2(late.isEmpty(), qPrintable(late.join(u' ')));
+        QVERIFY(!rig->console->poll.isRunning());
+        QCOMPARE(watch->check(), QStringList{});
+
+        // Signing in again starts one cycle, and the conversations are still there with their drafts.
+        QVERIFY(rig->signIn());
+        watch->signedIn(ConsoleRig::login, ConsoleRig::password,
+                        rig->console->session.form8().CheckBox1->isChecked());
+        QVERIFY(waitTicks(2));
+        expectNothingLost();
+    }
+
+    // Close the main window while a post is in flight: the logout follows it, the process ends once.
+    void closeWindowWhilePostInFlight_data() {
+        QTest::addColumn<QString>("held");
+        QTest::newRow("update") << QStringLiteral("operator/update");
+        QTest::newRow("status") << QStringLiteral("user/status");
+        QTest::newRow("send") << QStringLiteral("operator/message");
+    }
+    void closeWindowWhilePostInFlight() {
+        QFETCH(QString, held);
+        if (held == u"operator/message")
+            QVERIFY(hold(held, [this] { click(page().Image2); }));
+        else
+            QVERIFY(hold(held));
+        form4().close();
+        QVERIFY(state().ExitRequested);
+        QTRY_COMPARE_WITH_TIMEOUT(exits, 1, 20000);
+        QCOMPARE(count(QStringLiteral("logout")), 1);
+        QVERIFY(!rig->console->poll.isRunning());
+        if (held == u"operator/message")
+            QCOMPARE(userIdsPostedTo(held), QList<qint32>{A});
+        QTest::qWait(600);
+        QCOMPARE(exits, 1);
+        QCOMPARE(count(QStringLiteral("logout")), 1);
+        const QStringList faults = watch->check();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Two quick clicks on send: one post; what was typed in between stays in the box.
+    void sendTwiceQuickly_data() {
+        QTest::addColumn<QString>("typedBetween");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("next message typed") << QStringLiteral("И ещё вопрос");
+    }
+    void sendTwiceQuickly() {
+        QFETCH(QString, typedBetween);
+        QVERIFY(hold(QStringLiteral("operator/message"), [this] { click(page().Image2); }));
+        if (!typedBetween.isEmpty())
+            type(typedBetween);
+        click(page().Image2);
+        QTest::keyClick(page().Memo1, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(page().Image2->isEnabled(), 20000);
+        QCOMPARE(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{A});
+        QCOMPARE(page().Memo1->toPlainText(), typedBetween);
+        expectNothingLost();
+    }
+
+    // A second start from the visitor card while an opening waits on the second slot.
+    void cardStartWhileOpeningWaits_data() {
+        QTest::addColumn<bool>("cycleOpening"); // the held opening is the poll cycle's, else the card's
+        QTest::newRow("cycle opens C") << true;
+        QTest::newRow("card opens D") << false;
+    }
+    void cardStartWhileOpeningWaits() {
+        QFETCH(bool, cycleOpening);
+        TForm7 &card = rig->console->form7;
+        click(form4().visitorsPage->list->row(D));
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.CardUser.id, D);
+        if (cycleOpening) {
+            world().requestDialog(C, QStringLiteral("C: здравствуйте"));
+            QVERIFY(hold(QStringLiteral("user/open")));
+            click(card.Image1);
+        } else {
+            QVERIFY(hold(QStringLiteral("user/open"), [&] { click(card.Image1); }));
+            QVERIFY(card.opening());
+            click(card.Image1); // pressed again while it waits
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
+        QCOMPARE(state().ShownDialogId, D);
+        QCOMPARE(page().Memo1->toPlainText(), kGreeting);
+        QCOMPARE(draftOf(A), kDraftA);
+        QCOMPARE(userIdsPostedTo(QStringLiteral("user/open")).count(D), 1);
+        if (cycleOpening)
+            QTRY_VERIFY_WITH_TIMEOUT(listed(C), 20000);
+        QVERIFY(waitTicks(2));
+        expectNothingLost();
+    }
+
+    // A visitor writes after the card was filled and before the conversation is started: the message
+    // comes with the opening and must not come again with the next update.
+    void cardStartKeepsEachMessageOnce() {
+        // D talks in a conversation this console does not list yet.
+        world().openDialog(D, ConsoleRig::operatorId);
+        writes(D, QStringLiteral("D: есть кто?"));
+        QVERIFY(waitTicks(2));
+        TForm7 &card = rig->console->form7;
+        click(form4().visitorsPage->list->row(D));
+        QVERIFY(card.isVisible());
+        writes(D, QStringLiteral("D: пишу снова"));
+        click(card.Image1);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
+        QCOMPARE(state().ShownDialogId, D);
+        QVERIFY(waitTicks(2));
+        expectNothingLost();
+    }
+
+    // An update answered while D still waited for an operator comes back after the operator opened D
+    // from the card, wrote to D and switched away: D keeps the transcript the console holds.
+    void staleWaitingAnswerAfterCardStart() {
+        rig->sim.setFault(QStringLiteral("operator/update"), Fault::Delay, 1);
+        const int updates = count(QStringLiteral("operator/update"));
+        world().requestDialog(D, QStringLiteral("D: есть кто?"));
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("operator/update")) > updates, 20000);
+
+        click(form4().visitorsPage->list->row(D));
+        click(rig->console->form7.Image1);
+        QTRY_COMPARE_WITH_TIMEOUT(state().ShownDialogId, D, 20000);
+        type(QStringLiteral("Сейчас помогу"));
+        click(page().Image2);
+        QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{D},
+                                  20000);
+        show(A);
+        QVERIFY2(rig->console->poll.isBusy(), "the held update was answered before the operator acted");
+
+        QVERIFY(waitTicks(2));
+        QVERIFY(listed(D));
+        expectNothingLost();
+    }
+
+    // The operator types while the typing post waits: the draft stays and the flag names the
+    // conversation shown.
+    void typeWhileTypingPostWaits() {
+        QVERIFY(hold(QStringLiteral("operator-typing"), [this] { type(kDraftA + QStringLiteral(" и")); }));
+        typeMore(QStringLiteral(" ещё"));
+        watch->draftTyped(A, page().Memo1->toPlainText());
+        QVERIFY(rig->console->poll.isBusy());
+        QVERIFY(waitTicks(3));
+        const QList<chatsim::TypingReport> reports = world().typingReports;
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().userid, QString::number(A));
+        QCOMPARE(reports.last().optyping, QStringLiteral("0"));
+        QCOMPARE(page().Memo1->toPlainText(), kDraftA + QStringLiteral(" и ещё"));
+        expectNothingLost();
+    }
+};
+
+QTEST_MAIN(UserActionsInFlightTest)
+#include "user_actions_in_flight_test.moc"

@@ -1,0 +1,142 @@
+#include "support/console_snapshot.h"
+
+#include "conversation/chat_page.h"
+#include "conversation/elided_label.h"
+#include "conversation/transcript_view.h"
+#include "session/sign_in_window.h"
+#include "ui/console.h"
+#include "ui/dialogs_column.h"
+#include "ui/operators_grid.h"
+#include "ui/operators_page.h"
+#include "ui/sites_page.h"
+#include "ui/visitors_list.h"
+#include "ui/visitors_page.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+namespace velmora::test {
+
+namespace {
+
+QString withoutTimes(QString text) {
+    static const QRegularExpression stamp(QStringLiteral(R"(\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?)"));
+    return text.replace(stamp, QStringLiteral("<time>"));
+}
+
+// A list row: its id, colour and the texts (and whether a picture is set) of its direct children.
+QString rowLine(const char *kind, Panel *row) {
+    QStringList parts{QString::fromLatin1(kind), QString::number(row->Tag), row->color().name()};
+    for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!label->isVisibleTo(row))
+            continue;
+        const QPixmap picture = label->pixmap();
+        parts << (picture.isNull() ? label->text() : QStringLiteral("[picture]"));
+    }
+    return parts.join(u'|');
+}
+
+QString dialogLine(const TUserDialog &d) {
+    return QStringList{QStringLiteral("dialog"),
+                       QString::number(d.id),
+                       d.newmsgcnt,
+                       d.name,
+                       d.phone,
+                       d.email,
+                       d.comment,
+                       d.ip,
+                       d.urlfrom,
+                       d.urlto,
+                       d.view,
+                       d.onsitetime,
+                       d.pageviews,
+                       d.visits,
+                       d.msgtime,
+                       d.optypemsg,
+                       d.visittime,
+                       withoutTimes(d.innerHTML)}
+        .join(u'|');
+}
+
+QString visitorLine(const TUserSB &v) {
+    return QStringList{QStringLiteral("visitor"),
+                       QString::number(v.id),
+                       v.name,
+                       v.phone,
+                       v.email,
+                       v.comment,
+                       v.ip,
+                       v.urlfrom,
+                       v.urlto,
+                       v.view,
+                       v.onsitetime,
+                       v.pageviews,
+                       v.visits,
+                       v.dialogscnt,
+                       v.opname,
+                       v.opjpg,
+                       v.msgtime,
+                       v.visittime}
+        .join(u'|');
+}
+
+} // namespace
+
+QStringList ConsoleSnapshot(Console &console) {
+    const AppState &state = console.state;
+    TForm4 &form = console.form4;
+    QStringList lines;
+    lines << QStringLiteral("shown %1 curuser %2 details %3")
+                 .arg(state.ShownDialogId)
+                 .arg(state.Dialogs.curuser)
+                 .arg(state.DetailsUserId);
+    for (const TUserDialog &d : state.Dialogs.users)
+        lines << dialogLine(d);
+    for (const TUserSB &v : state.Visitors)
+        lines << visitorLine(v);
+    for (const TOperator &op : state.Operators)
+        lines << QStringLiteral("operator|%1|%2|%3|%4").arg(op.id).arg(op.name, op.status, op.jpgname);
+    for (const TSite &site : state.Sites)
+        lines << QStringLiteral("site|%1|%2").arg(site.id, site.site);
+
+    lines << QStringLiteral("windows main %1 sign-in %2 page %3")
+                 .arg(form.isVisible())
+                 .arg(console.session.form8().isVisible())
+                 .arg(form.PageControl1->currentWidget()->objectName());
+    lines << QStringLiteral("operator block|%1|%2|%3")
+                 .arg(form.Label20->text(), form.Label21->text(),
+                      form.Image8->pixmap().isNull() ? "" : "[picture]");
+    for (Panel *row : form.dialogsColumn->rows())
+        lines << rowLine("dialog row", row);
+    for (Panel *row : form.visitorsPage->list->rows())
+        lines << rowLine("visitor row", row);
+    for (Panel *cell : form.operatorsPage->grid->cells())
+        lines << rowLine("operator cell", cell);
+    for (Panel *box : form.sitesPage->siteBoxes())
+        lines << rowLine("site box", box);
+
+    const ChatPage &page = *form.chatPage;
+    lines << QStringList{QStringLiteral("details"),
+                         page.Edit1->text(),
+                         page.Edit1->property("Tag").toString(),
+                         page.Edit2->text(),
+                         page.Edit3->text(),
+                         page.Memo2->toPlainText(),
+                         page.Label7->text(),
+                         page.Label9->text(),
+                         page.Label23->text(),
+                         page.Label11->text(),
+                         page.Label13->text(),
+                         page.Label15->text(),
+                         page.Label17->text(),
+                         page.Label33->text()}
+                 .join(u'|');
+    lines << QStringLiteral("draft|") + page.Memo1->toPlainText();
+    lines << QStringLiteral("transcript|") + withoutTimes(page.WebBrowser1->ReadTranscript());
+    return lines;
+}
+
+} // namespace velmora::test
