@@ -91,6 +91,7 @@ public:
             checks_, qlonglong(violations_.size()));
         for (const QString &v : violations_)
             std::printf("  %s\n", qPrintable(v));
+        std::fflush(stdout); // a sanitizer report while tearing down must not swallow the figures
         return violations_.isEmpty() ? 0 : 1;
     }
 
@@ -121,6 +122,16 @@ private:
             visitor.ip = QStringLiteral("10.1.%1.%2").arg(visitor.id / 250).arg(visitor.id % 250);
             world().addVisitor(visitor);
             present_.append(visitor.id);
+        }
+        for (const qint32 id : openIds())
+            served_.insert(id);
+        // A visitor without a conversation, or whose conversation has ended, leaves.
+        if (chance() < 4 && !present_.isEmpty()) {
+            const qint32 id = present_.at(random_.bounded(int(present_.size())));
+            if (!openIds().contains(id) && (!asked_.contains(id) || served_.contains(id))) {
+                world().removeVisitor(id);
+                present_.removeOne(id);
+            }
         }
         if (chance() < 5 && !present_.isEmpty()) {
             const qint32 id = present_.at(random_.bounded(int(present_.size())));
@@ -203,6 +214,8 @@ private:
                     elapsedMs / 1000, qlonglong(state().Dialogs.users.size()),
                     qlonglong(rig_.sim.requests().size()), rig_.sim.randomFaultCount(),
                     qlonglong(violations_.size()));
+        for (const QString &v : found)
+            std::printf("  %s\n", qPrintable(v));
         std::fflush(stdout);
         rig_.sim.setRandomFaults(options_.faultRate, options_.seed + quint32(checks_));
     }
@@ -212,7 +225,8 @@ private:
     ConsoleRig rig_;
     std::unique_ptr<NothingLost> watch_;
     QList<qint32> present_;
-    QSet<qint32> asked_;
+    QSet<qint32> asked_;  // asked for a conversation
+    QSet<qint32> served_; // had a conversation open in the console
     qint32 nextVisitor_ = 1000;
     int visitorMessages_ = 0, sends_ = 0, drafts_ = 0, closes_ = 0, bans_ = 0, transfers_ = 0, checks_ = 0;
     QStringList violations_;

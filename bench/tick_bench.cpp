@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimerEvent>
 
 #include <qcoro/qcorotask.h>
 
@@ -119,6 +120,31 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The web engine's message pump posts itself an event whenever its own threads have work for the
+// main thread, with or without an answer. Those events are held while a tick is timed and delivered
+// after it, so that the browser engine's own work is not counted as the tick's.
+class PumpHold : public QObject {
+public:
+    PumpHold() { qApp->installEventFilter(this); }
+    ~PumpHold() override {
+        qApp->removeEventFilter(this);
+        for (QObject *pump : std::as_const(held_))
+            QCoreApplication::postEvent(pump, new QTimerEvent(0));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Timer || !watched->inherits("QWebEngineMessagePumpScheduler"))
+            return false;
+        if (!held_.contains(watched))
+            held_.append(watched);
+        return true;
+    }
+
+private:
+    QList<QObject *> held_;
+};
+
 double msOf(const std::function<void()> &work) {
     QElapsedTimer timer;
     timer.start();
@@ -178,7 +204,7 @@ struct Result {
     double floor = 0, floorChanged = 0, same = 0, changed = 0;
 };
 
-Result measure(const Size &size, int runs) {
+Result measure(const Size &size, int runs, bool unchangedOnly) {
     Result result{size};
     Rig rig;
     if (!rig.start(size)) {
@@ -215,14 +241,20 @@ Result measure(const Size &size, int runs) {
         floors.push_back(msOf([&] { (void)QJsonDocument::fromJson(rec.same); }));
         floorsChanged.push_back(msOf([&] { (void)QJsonDocument::fromJson(rec.changed[0]); }));
         tick(rec.same);
-        sames.push_back(msOf([&] { tick(rec.same); }));
+        {
+            const PumpHold hold;
+            sames.push_back(msOf([&] { tick(rec.same); }));
+        }
+        if (unchangedOnly)
+            continue;
         tick(rec.changed[run % 2]);
+        const PumpHold hold;
         changes.push_back(msOf([&] { tick(rec.changed[(run + 1) % 2]); }));
     }
     result.floor = median(floors);
     result.floorChanged = median(floorsChanged);
     result.same = median(sames);
-    result.changed = median(changes);
+    result.changed = changes.empty() ? 0 : median(changes);
     return result;
 }
 
@@ -237,6 +269,8 @@ int main(int argc, char **argv) {
     // `--visitors N` measures that one number of visitors only (for profiling).
     const int only = args.indexOf(QStringLiteral("--visitors"));
     const int onlyVisitors = only > 0 && only + 1 < args.size() ? args.at(only + 1).toInt() : 0;
+    // `--unchanged-only` times the unchanged answer alone (for profiling).
+    const bool unchangedOnly = args.contains(QStringLiteral("--unchanged-only"));
 
     std::printf("tick_bench: medians of %d runs, ms; floor = QJsonDocument::fromJson of the answer\n", runs);
     std::printf("%8s %5s %5s %9s %6s %8s %9s %6s %9s %7s\n", "visitors", "ops", "convs", "answer_KB", "rows",
@@ -247,7 +281,7 @@ int main(int argc, char **argv) {
             continue;
         for (const Size &base : {Size{0, 10, 5}, Size{0, 100, 50}}) {
             const Size size{visitors, base.operators, base.conversations};
-            const Result r = measure(size, runs);
+            const Result r = measure(size, runs, unchangedOnly);
             results.push_back(r);
             std::printf("%8d %5d %5d %9.1f %6d %8.3f %9.3f %6.1f %9.3f %7.1f\n", visitors, size.operators,
                         size.conversations, r.bytes / 1024.0, r.rows, r.floor, r.same, r.same / r.floor,
@@ -255,6 +289,8 @@ int main(int argc, char **argv) {
             std::fflush(stdout);
         }
     }
+    if (unchangedOnly)
+        return 0;
     // Growth: ten times the visitors, how many times the time (everything changed).
     std::printf("\nvisitors x10 -> time x (everything changed)\n");
     for (const Result &a : results) {

@@ -163,6 +163,14 @@ TUsersSB ParseUsers(const QJsonObject &answer) {
     return users;
 }
 
+TUserDialog ParseDialog(const QJsonValue &value) {
+    const QJsonObject element = ElementObject(value);
+    TUserDialog dialog;
+    dialog.id = GetJsonInt(element, QStringLiteral("id"));
+    FillDialog(dialog, element, false);
+    return dialog;
+}
+
 QList<TUserDialog> ParseDialogs(const QJsonObject &answer) {
     return ParseDialogSection(answer, QStringLiteral("dialogs"), false, nullptr);
 }

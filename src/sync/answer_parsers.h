@@ -21,8 +21,10 @@ TOperator ParseOp(const QJsonValue &element);
 // The "users" section of the update answer, and one element of it; every text whole.
 TUsersSB ParseUsers(const QJsonObject &answer);
 TUserSB ParseUser(const QJsonValue &element);
-// The "dialogs" section: the operator's open conversations, every message a visitor block.
+// The "dialogs" section, and one element of it: the operator's open conversations, every message a
+// visitor block.
 QList<TUserDialog> ParseDialogs(const QJsonObject &answer);
+TUserDialog ParseDialog(const QJsonValue &element);
 // The "requestdialogs" section: waiting conversations, blocks by "toop". `onIdRead` (may be empty)
 // gets each element's id as soon as it is read, before the rest of the element.
 QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,

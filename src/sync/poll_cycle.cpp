@@ -24,6 +24,23 @@ QString orPlaceholder(const QString &value, const QString &placeholder) {
     return value.isEmpty() ? placeholder : value;
 }
 
+// The waiting conversation `id` of the answer as the "dialogs" section gives an open one: only what
+// the visitor wrote, as visitor blocks (the operator's own messages are shown already).
+TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
+    for (const QJsonValue &value : GetJsonArray(answer, QStringLiteral("requestdialogs"))) {
+        QJsonObject element = ElementObject(value);
+        if (ToInt32(GetJsonString(element, QStringLiteral("id"))) != id)
+            continue;
+        QJsonArray visitorMsgs;
+        for (const QJsonValue &msg : GetJsonArray(element, QStringLiteral("msgs")))
+            if (GetJsonString(ElementObject(msg), QStringLiteral("toop")) == u"1")
+                visitorMsgs.append(msg);
+        element.insert(QStringLiteral("msgs"), visitorMsgs);
+        return ParseDialog(element);
+    }
+    return {};
+}
+
 } // namespace
 
 PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent)
@@ -148,36 +165,47 @@ void PollCycle::applyAnswer(const QJsonObject &answer) {
 }
 
 void PollCycle::applyOperators(const QJsonObject &answer) {
-    state_.ParsedOperators = ParseOps(answer);
-    for (const TOperator &op : std::as_const(state_.ParsedOperators))
+    // An operator offered just as at the last tick keeps the record made then.
+    const SectionMemo<TOperator> last = std::exchange(lastOperators_, {});
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("ops")));
+    TOperators operators;
+    operators.reserve(elements.size());
+    for (qsizetype pos = 0; pos < elements.size(); ++pos) {
+        const TOperator *kept = last.unchanged(elements, pos);
+        operators.append(kept ? *kept : ParseOp(elements.json.at(pos)));
+    }
+    state_.ParsedOperators = operators;
+    for (const TOperator &op : std::as_const(operators))
         view_.InsertOpToScrollBox(op);
+    lastOperators_.remember(elements, std::move(operators));
 }
 
 void PollCycle::applyVisitors(const QJsonObject &answer) {
     // What is remembered holds only while this section applies whole.
     const SectionMemo<qint32> last = std::exchange(lastVisitors_, {});
-    const QJsonArray elements = GetJsonArray(answer, QStringLiteral("users"));
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("users")));
     // Every element is read before any is shown, so that a malformed one leaves the list as it was.
     // An element the last tick showed unchanged is not read again: it was read whole then.
     QList<qint32> ids(elements.size());
-    QList<std::optional<TUserSB>> records(elements.size());
+    QList<qsizetype> recordOf(elements.size(), -1); // position in `records`, -1 when unchanged
+    TUsersSB records;
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
-        const QJsonValue element = elements.at(pos);
-        if (const qint32 *id = last.unchanged(pos, element)) {
+        if (const qint32 *id = last.unchanged(elements, pos)) {
             ids[pos] = *id;
         } else {
-            records[pos] = ParseUser(element);
-            ids[pos] = records[pos]->id;
+            recordOf[pos] = records.size();
+            records.append(ParseUser(elements.json.at(pos)));
+            ids[pos] = records.constLast().id;
         }
     }
     QSet<qint32> present;
     present.reserve(elements.size());
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
         present.insert(ids.at(pos));
-        if (records.at(pos))
-            view_.InsertUserToScrollBox(*records.at(pos));
+        if (recordOf.at(pos) >= 0)
+            view_.InsertUserToScrollBox(records.at(recordOf.at(pos)));
         else if (!view_.refreshVisitorIcon(ids.at(pos)))
-            view_.InsertUserToScrollBox(ParseUser(elements.at(pos)));
+            view_.InsertUserToScrollBox(ParseUser(elements.json.at(pos)));
     }
     // Every visitor who left goes in this same tick, entry and row together.
     for (const qint32 id : view_.visitorRowIds()) {
@@ -195,9 +223,25 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
 }
 
 void PollCycle::mergeDialogs(const QJsonObject &answer) {
-    const QList<TUserDialog> dialogs = ParseDialogs(answer);
-    for (const TUserDialog &d : dialogs)
+    // A conversation offered just as at the last tick with no message brings nothing to merge; every
+    // other element is read, all of them before any is merged.
+    const SectionMemo<DialogSeen> last = std::exchange(lastDialogs_, {});
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("dialogs")));
+    QList<DialogSeen> seen;
+    seen.reserve(elements.size());
+    QList<TUserDialog> dialogs;
+    for (qsizetype pos = 0; pos < elements.size(); ++pos) {
+        const DialogSeen *kept = last.unchanged(elements, pos);
+        if (kept && !kept->hasMessages) {
+            seen.append(*kept);
+            continue;
+        }
+        dialogs.append(ParseDialog(elements.json.at(pos)));
+        seen.append({dialogs.constLast().id, !dialogs.constLast().msgs.isEmpty()});
+    }
+    for (const TUserDialog &d : std::as_const(dialogs))
         mergeDialog(d);
+    lastDialogs_.remember(elements, std::move(seen));
 }
 
 void PollCycle::mergeDialog(const TUserDialog &d) {
@@ -253,11 +297,11 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
         entry.email = orPlaceholder(r.email, QStringLiteral("Email"));
         entry.comment = orPlaceholder(r.comment, QStringLiteral("Добавить комментарий"));
         // Listed already: its opening failed, so the server still reports it as waiting, with only the
-        // messages newer than the entry's, which are merged as new messages are. An answer no newer
-        // than the entry (the visitor card opened it meanwhile) brings nothing.
+        // messages newer than the entry's, which are merged as the open conversation's would be. An
+        // answer no newer than the entry (the visitor card opened it meanwhile) brings nothing.
         if (const int pos = GetDialogUserId(state_.Dialogs, r.id); pos >= 0) {
             if (r.msgtime.str() > state_.Dialogs.users[pos].msgtime.str())
-                mergeDialog(entry);
+                mergeDialog(asOpenDialog(answer, r.id));
             continue;
         }
         entry.optypemsg = kGreeting;

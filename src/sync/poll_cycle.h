@@ -70,7 +70,15 @@ private:
     bool exiting_ = false;
     std::optional<bool> pendingPresence_; // a change seen while busy: sent first in the next full cycle
     std::function<void()> exitProcess_;
-    SectionMemo<qint32> lastVisitors_; // the last "users" section applied, with each element's id
+    // The last sections applied whole: "ops" with each element's record, "users" with each element's
+    // id, "dialogs" with each element's id and whether it brought messages.
+    struct DialogSeen {
+        qint32 id = 0;
+        bool hasMessages = false;
+    };
+    SectionMemo<TOperator> lastOperators_;
+    SectionMemo<qint32> lastVisitors_;
+    SectionMemo<DialogSeen> lastDialogs_;
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
 #include "service/sim_fixture.h"
+#include "support/shared_contexts.h"
 #include "sync/poll_cycle.h"
 #include "ui/dialogs_column.h"
 #include "ui/main_window.h"
@@ -20,12 +21,6 @@
 #include <memory>
 
 using namespace velmora;
-
-// Shared contexts must be requested before the application object exists.
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 namespace {
 

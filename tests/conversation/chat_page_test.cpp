@@ -7,6 +7,7 @@
 #include "conversation/elided_label.h"
 #include "conversation/transcript_view.h"
 #include "service/sim_fixture.h"
+#include "support/shared_contexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,12 +23,6 @@
 #include <memory>
 
 using namespace velmora;
-
-// Shared contexts must be requested before the application object exists.
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 struct Host : ChatHost {
     std::optional<qint32> shown;

@@ -3,6 +3,7 @@
 // page never navigates (links go to the desktop's browser).
 #include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
+#include "support/shared_contexts.h"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
@@ -14,12 +15,6 @@
 #include <memory>
 
 using namespace velmora;
-
-// Shared contexts must be requested before the application object exists.
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 // Records the links the desktop would open.
 class LinkRecorder : public QObject {

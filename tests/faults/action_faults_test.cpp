@@ -4,6 +4,7 @@
 #include "conversation/chat_page.h"
 #include "conversation/transcript_view.h"
 #include "support/fault_rig.h"
+#include "support/shared_contexts.h"
 #include "ui/dialogs_column.h"
 #include "ui/message_box.h"
 #include "ui/sites_page.h"
@@ -19,11 +20,6 @@
 
 using namespace velmora;
 using namespace velmora::test;
-
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 namespace {
 

@@ -2,6 +2,7 @@
 // staying usable, and a later sign-in bringing the console to where a run without trouble stands.
 #include "session/sign_in_window.h"
 #include "support/fault_rig.h"
+#include "support/shared_contexts.h"
 #include "ui/message_box.h"
 
 #include <QLineEdit>
@@ -12,11 +13,6 @@
 
 using namespace velmora;
 using namespace velmora::test;
-
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 namespace {
 

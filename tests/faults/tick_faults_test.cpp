@@ -3,6 +3,9 @@
 // the windows to where a run without it stands.
 #include "conversation/chat_page.h"
 #include "support/fault_rig.h"
+#include "support/shared_contexts.h"
+#include "ui/operators_grid.h"
+#include "ui/operators_page.h"
 
 #include <QTest>
 #include <QTextEdit>
@@ -11,11 +14,6 @@
 
 using namespace velmora;
 using namespace velmora::test;
-
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 namespace {
 
@@ -58,11 +56,32 @@ const QHash<QString, TickStep> &steps() {
               rig.sim.world().requestDialog(kLateVisitor, QStringLiteral("Вы работаете сегодня?"));
           },
           nothing}},
-        // A colleague changes his picture while downloads fail.
+        // The same, and the visitor writes again while the conversation is listed but not yet opened.
+        {QStringLiteral("writing to a waiting conversation"),
+         {QStringLiteral("user/open"),
+          [](FaultRig &rig) {
+              steps()[QStringLiteral("opening a waiting conversation")].before(rig);
+              rig.waitTicks(2);
+              rig.sim.world().advance(1);
+              rig.sim.world().visitorWrites(kLateVisitor, QStringLiteral("Алло, вы здесь?"));
+          },
+          nothing}},
+        // A colleague changes his picture while downloads fail. A download that hangs ends only at its
+        // time-out; the picture is asked for again at the tick after that.
         {QStringLiteral("operator avatar"),
          {QStringLiteral("/files/avatar/5b.jpg"),
           [](FaultRig &rig) { rig.sim.world().op(5)->jpgname = QStringLiteral("/files/avatar/5b.jpg"); },
-          nothing}},
+          [](FaultRig &rig) {
+              // Bounded: if the picture never comes, the snapshot below tells.
+              (void)QTest::qWaitFor(
+                  [&rig] {
+                      for (Panel *cell : rig.form4().operatorsPage->grid->cells())
+                          if (cell->Tag == 5)
+                              return !OperatorsGrid::picture(cell)->pixmap().isNull();
+                      return false;
+                  },
+                  30000);
+          }}},
     };
     return table;
 }
@@ -106,10 +125,16 @@ private slots:
         for (const QString &name :
              {QStringLiteral("update"), QStringLiteral("visitor status"), QStringLiteral("operator typing"),
               QStringLiteral("away"), QStringLiteral("opening a waiting conversation"),
-              QStringLiteral("operator avatar")})
-            for (Trouble trouble : kAllTroubles)
+              QStringLiteral("writing to a waiting conversation"), QStringLiteral("operator avatar")})
+            for (Trouble trouble : kAllTroubles) {
+                // With every request refused, the console first sees that conversation with both
+                // messages, as a run that saw them arrive together would.
+                if (name == QLatin1String("writing to a waiting conversation") &&
+                    trouble == Trouble::Untrusted)
+                    continue;
                 QTest::addRow("%s, %s", qPrintable(name), qPrintable(troubleName(trouble)))
                     << name << trouble;
+            }
     }
 
     void aFailingTickShowsNothingAndCatchesUp() {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -43,6 +44,7 @@ class OperatorsGridTest : public QObject {
     AppState state;
     std::unique_ptr<OperatorsPage> page;
     QList<QPair<QString, bool>> avatarLoads; // name, proportional
+    QSet<QString> failingAvatars;            // names whose download fails; the others show at once
 
     // One poll tick's worth of calls.
     void tick(const TOperators &ops) {
@@ -62,10 +64,16 @@ private slots:
     void init() {
         state = AppState();
         avatarLoads.clear();
+        failingAvatars.clear();
         page = std::make_unique<OperatorsPage>(state, nullptr);
         page->setDefaultAvatarUrl(QStringLiteral("https://console.example/files/avatar/3.jpg"));
         page->setAvatarLoad([this](const QString &name, QLabel *image) {
             avatarLoads.append({name, image->property("proportional").toBool()});
+            if (!failingAvatars.contains(name)) {
+                QPixmap picture(32, 32);
+                picture.fill(Qt::blue);
+                image->setPixmap(picture);
+            }
         });
         page->resize(650, 400);
         page->show();
@@ -226,6 +234,21 @@ private slots:
         QCOMPARE(OperatorsGrid::statusLabel(third[0])->palette().color(QPalette::WindowText),
                  QColor(0x34, 0xBA, 0x65));
         QCOMPARE(avatarLoads.size(), loads);
+    }
+
+    // A picture that failed to download is asked for again at the next tick, until it shows.
+    void failedPictureIsAskedForAgain() {
+        const QString name = QStringLiteral("/files/avatar/5b.jpg");
+        failingAvatars.insert(name);
+        const TOperators ops{op(1), op(5, QStringLiteral("В сети"), QString(), name)};
+        tick(ops);
+        tick(ops);
+        failingAvatars.clear();
+        tick(ops);
+        tick(ops);
+        QCOMPARE(avatarLoads, (QList<QPair<QString, bool>>{
+                                  {"/files/avatar/3.jpg", true}, {name, true}, {name, true}, {name, true}}));
+        QVERIFY(!OperatorsGrid::picture(page->grid->cells().at(1))->pixmap().isNull());
     }
 
     // An answer that cannot be read empties the grid: the cycle clears it and inserts nothing.

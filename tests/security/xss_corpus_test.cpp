@@ -6,6 +6,7 @@
 #include "conversation/document/message_blocks.h"
 #include "conversation/document/sanitizer.h"
 #include "conversation/transcript_view.h"
+#include "support/shared_contexts.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -15,12 +16,6 @@
 #include <memory>
 
 using namespace velmora;
-
-// Shared contexts must be requested before the application object exists.
-static const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 // Records the links the desktop would open.
 class LinkRecorder : public QObject {

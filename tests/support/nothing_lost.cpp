@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QLineEdit>
 #include <QScopedPointer>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
@@ -172,9 +173,18 @@ void NothingLost::checkMessages(QStringList &faults) const {
     for (const TUserDialog &entry : dialogs.users)
         transcripts.insert(entry.id, transcriptOf(entry.id));
 
-    // Where a block is expected exactly once, it must be nowhere else.
-    const auto elsewhere = [&](qint32 owner, const QString &needle, const QString &what) {
+    // The same text may be sent to several visitors (the greeting draft is everyone's first draft).
+    const QList<chatsim::RecordedRequest> sent = sim_.requestsTo(QStringLiteral("operator/message"));
+    QHash<qint32, QSet<QString>> sentTo;
+    for (const chatsim::RecordedRequest &r : sent)
+        sentTo[requestUserId(r)].insert(r.field(QStringLiteral("msg")));
+
+    // Where a block is expected exactly once, it must be nowhere else (but where it also belongs).
+    const auto elsewhere = [&](qint32 owner, const QString &needle, const QString &what,
+                               const QString &sentText = QString()) {
         for (auto it = transcripts.cbegin(); it != transcripts.cend(); ++it) {
+            if (!sentText.isNull() && sentTo.value(it.key()).contains(sentText))
+                continue;
             if (it.key() != owner && it.value().contains(needle))
                 faults.append(QStringLiteral("%1 of visitor %2 shows in the transcript of visitor %3")
                                   .arg(what)
@@ -214,7 +224,7 @@ void NothingLost::checkMessages(QStringList &faults) const {
 
         // The operator's own messages posted for this conversation, in order.
         qsizetype previous = -1;
-        for (const chatsim::RecordedRequest &r : sim_.requestsTo(QStringLiteral("operator/message"))) {
+        for (const chatsim::RecordedRequest &r : sent) {
             if (requestUserId(r) != entry.id)
                 continue;
             const QString msg = r.field(QStringLiteral("msg"));
@@ -230,7 +240,7 @@ void NothingLost::checkMessages(QStringList &faults) const {
                 faults.append(
                     QStringLiteral("%1 to visitor %2 shows before an earlier one").arg(what).arg(entry.id));
             previous = qMax(previous, at);
-            elsewhere(entry.id, tail, what);
+            elsewhere(entry.id, tail, what, msg);
         }
     }
 }
