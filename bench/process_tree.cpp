@@ -80,32 +80,28 @@ qint64 clockTicksPerSecond() {
     return sysconf(_SC_CLK_TCK);
 }
 
+namespace {
+
+qint64 sum(const QList<ProcessSample> &samples, qint64 ProcessSample::*field) {
+    qint64 total = 0;
+    for (const ProcessSample &s : samples)
+        total += s.*field;
+    return total;
+}
+
+} // namespace
+
 qint64 totalCpuTicks(const QList<ProcessSample> &samples) {
-    qint64 sum = 0;
-    for (const ProcessSample &s : samples)
-        sum += s.cpuTicks;
-    return sum;
+    return sum(samples, &ProcessSample::cpuTicks);
 }
-
 qint64 totalPssKb(const QList<ProcessSample> &samples) {
-    qint64 sum = 0;
-    for (const ProcessSample &s : samples)
-        sum += s.pssKb;
-    return sum;
+    return sum(samples, &ProcessSample::pssKb);
 }
-
 qint64 totalRssKb(const QList<ProcessSample> &samples) {
-    qint64 sum = 0;
-    for (const ProcessSample &s : samples)
-        sum += s.rssKb;
-    return sum;
+    return sum(samples, &ProcessSample::rssKb);
 }
-
 qint64 totalUssKb(const QList<ProcessSample> &samples) {
-    qint64 sum = 0;
-    for (const ProcessSample &s : samples)
-        sum += s.ussKb;
-    return sum;
+    return sum(samples, &ProcessSample::ussKb);
 }
 
 qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after) {

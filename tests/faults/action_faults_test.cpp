@@ -140,14 +140,6 @@ QStringList play(const QString &name, std::optional<Trouble> trouble) {
     return rig.snapshot();
 }
 
-// The faultless run of each action, made once.
-QStringList baseline(const QString &name) {
-    static QHash<QString, QStringList> made;
-    if (!made.contains(name))
-        made.insert(name, play(name, std::nullopt));
-    return made.value(name);
-}
-
 } // namespace
 
 class ActionFaultsTest : public QObject {
@@ -198,7 +190,7 @@ private slots:
         rig.console->form5.hide();
         QVERIFY(rig.settle());
         QCOMPARE(FaultRig::shownBoxes(), QStringList{});
-        QCOMPARE(rig.snapshot(), baseline(action));
+        QCOMPARE(rig.snapshot(), FaultRig::baseline(action, [&] { return play(action, std::nullopt); }));
     }
 
     // A dropped answer to a message must not make the console post it again by itself: the server

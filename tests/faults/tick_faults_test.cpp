@@ -104,13 +104,6 @@ QStringList play(const QString &name, std::optional<Trouble> trouble) {
     return rig.snapshot();
 }
 
-QStringList baseline(const QString &name) {
-    static QHash<QString, QStringList> made;
-    if (!made.contains(name))
-        made.insert(name, play(name, std::nullopt));
-    return made.value(name);
-}
-
 } // namespace
 
 class TickFaultsTest : public QObject {
@@ -164,7 +157,7 @@ private slots:
         s.after(rig);
         QVERIFY(rig.settle());
         QCOMPARE(FaultRig::shownBoxes(), QStringList{});
-        QCOMPARE(rig.snapshot(), baseline(step));
+        QCOMPARE(rig.snapshot(), FaultRig::baseline(step, [&] { return play(step, std::nullopt); }));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "support/console_rig.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QStringList>
 
@@ -44,6 +45,14 @@ struct FaultRig : ConsoleRig {
     static void closeBoxes();
 
     QStringList snapshot();
+
+    // The faultless result of script `name`, made by `play` once per test program.
+    template <typename Play> static QStringList baseline(const QString &name, Play play) {
+        static QHash<QString, QStringList> made;
+        if (!made.contains(name))
+            made.insert(name, play());
+        return made.value(name);
+    }
 
     int ticks = 0; // full ticks ended since sign-in
 };
