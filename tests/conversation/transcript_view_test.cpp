@@ -3,6 +3,7 @@
 // page never navigates (links go to the desktop's browser).
 #include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
+#include "support/page_script.h"
 #include "support/shared_contexts.h"
 
 #include <QDesktopServices>
@@ -43,13 +44,7 @@ class TranscriptViewTest : public QObject {
     }
 
     // The value of a script expression in the page.
-    QVariant evaluate(const QString &script) {
-        auto result = std::make_shared<std::pair<bool, QVariant>>();
-        view->page()->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-        if (!QTest::qWaitFor([result] { return result->first; }, 20000))
-            qWarning() << "no answer to" << script;
-        return result->second;
-    }
+    QVariant evaluate(const QString &script) { return velmora::test::evaluateInPage(view->page(), script); }
     QString pageTranscript() {
         return evaluate(QStringLiteral("document.getElementById('chatform').outerHTML")).toString();
     }

@@ -6,6 +6,7 @@
 #include "conversation/document/message_blocks.h"
 #include "conversation/document/sanitizer.h"
 #include "conversation/transcript_view.h"
+#include "support/page_script.h"
 #include "support/shared_contexts.h"
 
 #include <QDesktopServices>
@@ -43,13 +44,7 @@ class XssCorpusTest : public QObject {
     QString title;
     QUrl address;
 
-    QVariant evaluate(const QString &script) {
-        auto result = std::make_shared<std::pair<bool, QVariant>>();
-        view->page()->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-        if (!QTest::qWaitFor([result] { return result->first; }, 20000))
-            qWarning() << "no answer to" << script;
-        return result->second;
-    }
+    QVariant evaluate(const QString &script) { return velmora::test::evaluateInPage(view->page(), script); }
     int blocksShown() {
         return evaluate(QStringLiteral("document.querySelectorAll('#mainform > div').length")).toInt();
     }
