@@ -10,7 +10,6 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSoundEffect>
-#include <QTimer>
 
 namespace velmora {
 
@@ -20,8 +19,9 @@ const QColor kNoticeColor(0x21, 0x8F, 0x61);
 const QColor kBarColor(0x16, 0x6B, 0x48);
 const QColor kPaleText(0xCA, 0xE4, 0xD9);
 
-// The longest a chime may keep its player: the sound is about half a second.
-constexpr int kChimeLifetimeMs = 5000;
+// The chime is about half a second long; an effect that still reports playing after this long
+// (no audio device) is taken as done.
+constexpr qint64 kChimeMs = 1500;
 
 // A label of fixed size that wraps its text (no autosize).
 QLabel *textLabel(QWidget *parent, const QString &name, const QRect &rect, const QColor &color,
@@ -62,8 +62,11 @@ QUrl chimeSource() {
     return QUrl(QStringLiteral("qrc:/sounds/ding.wav"));
 }
 
-TForm6::TForm6(NoticeHost *host, QWidget *parent) : QWidget(parent), host_(host) {
+TForm6::TForm6(NoticeHost *host, QWidget *parent)
+    : QWidget(parent), host_(host), chime_(new QSoundEffect(this)) {
     setObjectName(QStringLiteral("Form6"));
+    chime_->setObjectName(QStringLiteral("chime"));
+    chime_->setSource(chimeSource());
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -130,25 +133,26 @@ void TForm6::FormShow(const QString &msg, const QString &username, const QString
     raise();
     Label1->setText(noticeLine(username + QStringLiteral(" - ") + sitename));
     Label3->setText(noticeLine(msg));
-    playChime();
+    // A tick or a filter change may raise hundreds of notices at once: they chime once, when the
+    // turn is over.
+    if (!chimeQueued_) {
+        chimeQueued_ = true;
+        QMetaObject::invokeMethod(this, &TForm6::playChime, Qt::QueuedConnection);
+    }
+}
+
+bool TForm6::chimeSounding() const {
+    return chime_->isPlaying() && chimeClock_.isValid() && !chimeClock_.hasExpired(kChimeMs);
 }
 
 void TForm6::playChime() {
-    // Each raise has its own player, so quick raises overlap like separate chimes. A player goes
-    // when its sound ends, fails, or at the latest after kChimeLifetimeMs (no audio device).
-    auto *effect = new QSoundEffect(this);
-    effect->setObjectName(QStringLiteral("chime"));
-    connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error)
-            effect->deleteLater();
-    });
-    connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying())
-            effect->deleteLater();
-    });
-    QTimer::singleShot(kChimeLifetimeMs, effect, &QObject::deleteLater);
-    effect->setSource(chimeSource());
-    effect->play();
+    chimeQueued_ = false;
+    if (chimeSounding())
+        return;
+    emit chimeStarted();
+    chimeClock_.start();
+    // A sound that cannot be played (no audio device, no decoder) leaves the effect silent.
+    chime_->play();
 }
 
 void TForm6::Image1Click() {

@@ -2,12 +2,15 @@
 
 #include "ui/controls.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
+
+class QSoundEffect;
 
 namespace velmora {
 
@@ -25,7 +28,7 @@ public:
 QPoint noticePosition(QSize screen);
 // A notice line: the first 35 characters of `text`, then ".." whether or not anything was cut.
 QString noticeLine(const QString &text);
-// The chime played on every raise.
+// The chime played when the notice is raised.
 QUrl chimeSource();
 
 // The incoming-message notice: a frameless, always-on-top window in the bottom right corner that
@@ -50,8 +53,14 @@ public:
     int CornerHeight = 24; // its height
 
     // Shows the notice with its texts and plays the chime; a visible notice only gets new texts
-    // and chimes again.
+    // and chimes again. The raises of one turn of the event loop share one chime, and a raise while
+    // the chime still sounds adds none.
     void FormShow(const QString &msg, const QString &username, const QString &sitename);
+    // True while the chime sounds.
+    bool chimeSounding() const;
+
+signals:
+    void chimeStarted(); // the chime was asked to play
 
 public slots:
     void Image1Click(); // close: hides
@@ -66,6 +75,9 @@ private:
     void playChime();
 
     NoticeHost *host_;
+    QSoundEffect *chime_;      // loaded once, played for every chime
+    bool chimeQueued_ = false; // a chime waits for the end of this turn
+    QElapsedTimer chimeClock_; // since the chime last started
 };
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTest>
 #include <QtEndian>
@@ -161,17 +162,28 @@ private slots:
         QCOMPARE(form->geometry(), QRect(noticePosition(screen), QSize(390, 160)));
     }
 
-    // Every raise chimes, also while the notice is already shown; the texts are replaced.
-    void chimeOnEveryRaise() {
-        form->FormShow("Раз", "u", "s");
+    // One player, loaded when the notice is made. A burst of raises in one turn (the first update
+    // with hundreds of visitors, a filter rebuild) chimes once with the last texts shown; a raise
+    // after the chime has ended chimes again.
+    void oneChimePerBurst() {
+        const QList<QSoundEffect *> players = form->findChildren<QSoundEffect *>();
+        QCOMPARE(players.size(), 1);
+        QSoundEffect *chime = players.first();
+        QCOMPARE(chime->source(), chimeSource());
+        QSignalSpy started(form.get(), &TForm6::chimeStarted);
+
+        for (int i = 1; i <= 300; ++i)
+            form->FormShow(QStringLiteral("Раз %1").arg(i), "u", "s");
+        QCOMPARE(form->Label3->text(), QStringLiteral("Раз 300.."));
+        QTRY_COMPARE(started.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(form->findChildren<QSoundEffect *>(), players);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!form->chimeSounding(), 15000);
         form->FormShow("Два", "u", "s");
-        const QList<QSoundEffect *> chimes = form->findChildren<QSoundEffect *>();
-        QCOMPARE(chimes.size(), 2);
-        for (QSoundEffect *chime : chimes)
-            QCOMPARE(chime->source(), chimeSource());
-        QCOMPARE(form->Label3->text(), QStringLiteral("Два.."));
-        // Without an audio device the players still go away.
-        QTRY_COMPARE_WITH_TIMEOUT(form->findChildren<QSoundEffect *>().size(), 0, 15000);
+        QTRY_COMPARE(started.size(), 2);
+        QCOMPARE(form->findChildren<QSoundEffect *>(), players);
         QVERIFY(form->isVisible());
     }
 
