@@ -6,6 +6,8 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -16,7 +18,21 @@ const QColor kOther(0xEE, 0xEE, 0xEE);
 const QColor kLabelColor(0x5B, 0x5F, 0x6F);
 constexpr int kMarkWidth = 15;
 
-// A conversation row: the unread count and the "x" stand at its right edge, full height.
+// Places the close mark and the unread count at the row's right edge, full height: the "x" is
+// the rightmost, 15 px wide; the count stands just left of it, 15 px wide or as wide as its text,
+// growing leftwards.
+void placeMarks(Panel *row) {
+    if (row->children().size() < 4)
+        return;
+    const QRect inner = row->contentsRect();
+    const QRect mark(inner.right() + 1 - kMarkWidth, inner.top(), kMarkWidth, inner.height());
+    DialogsColumn::closeLabel(row)->setGeometry(mark);
+    QLabel *unread = DialogsColumn::unreadLabel(row);
+    const int width = std::max(kMarkWidth, unread->sizeHint().width());
+    unread->setGeometry(mark.left() - width, inner.top(), width, inner.height());
+}
+
+// A conversation row: its marks follow its width.
 class DialogRow : public Panel {
 public:
     using Panel::Panel;
@@ -24,21 +40,23 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override {
         Panel::resizeEvent(event);
-        if (children().size() < 4)
-            return;
-        const QRect inner = contentsRect();
-        const QRect mark(inner.right() + 1 - kMarkWidth, inner.top(), kMarkWidth, inner.height());
-        DialogsColumn::closeLabel(this)->setGeometry(mark);
-        DialogsColumn::unreadLabel(this)->setGeometry(mark.translated(-kMarkWidth, 0));
+        placeMarks(this);
     }
 };
 
-void setTextIfChanged(QLabel *label, const QString &text, bool sizeToText) {
+void setTextIfChanged(QLabel *label, const QString &text) {
     if (label->text() == text)
         return;
     label->setText(text);
-    if (sizeToText)
-        label->adjustSize();
+    label->adjustSize();
+}
+
+void setUnread(Panel *row, const QString &text) {
+    QLabel *unread = DialogsColumn::unreadLabel(row);
+    if (unread->text() == text)
+        return;
+    unread->setText(text);
+    placeMarks(row);
 }
 
 } // namespace
@@ -86,8 +104,10 @@ Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString
     makeLabel(row, QStringLiteral("Name"), name, arialFont(13), kLabelColor, QPoint(8, 6));
     makeLabel(row, QStringLiteral("Email"), email, arialFont(13), kLabelColor, QPoint(7, 23));
     QLabel *close = makeLabel(row, QStringLiteral("Close"), QStringLiteral("x"), tahomaFont(11));
-    close->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    close->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setBackground(close, QColor(0x99, 0x9C, 0xA6));
+
+    placeMarks(row);
 
     clicks_->watch(row);
     for (QObject *part : row->children())
@@ -119,7 +139,7 @@ void DialogsColumn::InsertUserToDialogs(qint32 id, const QString &newmsgcnt, con
         if (!newmsgcnt.isEmpty())
             notice(row);
     } else if (Panel *row = rows_.value(id); row && id != state_.ShownDialogId) {
-        setTextIfChanged(unreadLabel(row), newmsgcnt, false);
+        setUnread(row, newmsgcnt);
         notice(row);
     }
 
@@ -154,9 +174,9 @@ void DialogsColumn::setDialogRowLabels(qint32 id, const QString &name, const QSt
     Panel *row = rows_.value(id);
     if (!row)
         return;
-    setTextIfChanged(nameLabel(row), name, true);
-    setTextIfChanged(emailLabel(row), email, true);
-    setTextIfChanged(unreadLabel(row), newmsgcnt, false);
+    setTextIfChanged(nameLabel(row), name);
+    setTextIfChanged(emailLabel(row), email);
+    setUnread(row, newmsgcnt);
 }
 
 void DialogsColumn::paintRows() {

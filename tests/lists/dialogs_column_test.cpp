@@ -167,6 +167,79 @@ private slots:
         QCOMPARE(notices.size(), 1);
     }
 
+    // The unread count is shown whole: its label is 15 px wide, or as wide as its text, and grows
+    // leftwards from the "x" without covering it, whichever way the count arrives.
+    void unreadCountShownWhole_data() {
+        QTest::addColumn<QString>("how"); // "insert", "refresh", "labels"
+        QTest::addColumn<QString>("count");
+        for (const char *how : {"insert", "refresh", "labels"}) {
+            QTest::addRow("%s, 1 digit", how) << how << "7";
+            QTest::addRow("%s, 6 digits", how) << how << "123456";
+            QTest::addRow("%s, 3 digits", how) << how << "999";
+        }
+    }
+    void unreadCountShownWhole() {
+        QFETCH(QString, how);
+        QFETCH(QString, count);
+        // The entry keeps five characters of a count, so the count is passed on its own.
+        const auto insert = [this](qint32 id, const QString &newmsgcnt) {
+            const TUserDialog d = dialog(id);
+            column->InsertUserToDialogs(id, newmsgcnt, d.name, d.phone, d.email, d.comment, d.ip, d.urlfrom,
+                                        d.urlto, d.view, d.onsitetime, d.pageviews, d.visits, d.optypemsg,
+                                        d.innerHTML, d.msgtime, d.visittime);
+        };
+        insert(9, QString());
+        state.ShownDialogId = 9;
+        column->paintRows();
+        if (how == QLatin1String("insert")) {
+            insert(7, count);
+        } else {
+            insert(7, QStringLiteral("1"));
+            if (how == QLatin1String("refresh"))
+                insert(7, count);
+            else
+                column->setDialogRowLabels(7, QStringLiteral("Гость 7"), QString(), count);
+        }
+        Panel *row = column->row(7);
+        QTRY_COMPARE(row->width(), box->viewport()->width());
+        QLabel *unread = DialogsColumn::unreadLabel(row);
+        QLabel *close = DialogsColumn::closeLabel(row);
+        QCOMPARE(unread->text(), count);
+        const int textWidth = unread->fontMetrics().horizontalAdvance(count);
+        QCOMPARE(unread->width(), std::max(15, unread->sizeHint().width()));
+        QVERIFY2(unread->contentsRect().width() >= textWidth, qPrintable(QString::number(unread->width())));
+        QCOMPARE(unread->geometry().right() + 1, close->x());
+        QCOMPARE(close->geometry(), QRect(row->contentsRect().right() - 14, row->contentsRect().top(), 15,
+                                          row->contentsRect().height()));
+        QCOMPARE(unread->y(), close->y());
+        QCOMPARE(unread->height(), close->height());
+        // Narrower again once the count is short.
+        column->setDialogRowLabels(7, QStringLiteral("Гость 7"), QString(), QStringLiteral("2"));
+        QCOMPARE(unread->geometry(), close->geometry().translated(-15, 0));
+    }
+
+    // The "x" stands at the left of its 15 px, in the middle of the row's height.
+    void closeMarkCentredVertically() {
+        column->InsertUserToDialogs(dialog(7));
+        Panel *row = column->row(7);
+        QLabel *close = DialogsColumn::closeLabel(row);
+        QTRY_COMPARE(close->width(), 15);
+        const QImage image = close->grab().toImage();
+        const QRgb background = QColor(0x99, 0x9C, 0xA6).rgb();
+        QRect glyph;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    glyph |= QRect(x, y, 1, 1);
+        QVERIFY(!glyph.isEmpty());
+        QVERIFY2(glyph.left() <= 2, qPrintable(QStringLiteral("x from %1").arg(glyph.left())));
+        const int middle = image.height() / 2;
+        QVERIFY2(std::abs(glyph.center().y() - middle) <= 5, qPrintable(QStringLiteral("x at %1..%2 of %3")
+                                                                            .arg(glyph.top())
+                                                                            .arg(glyph.bottom())
+                                                                            .arg(image.height())));
+    }
+
     void rowLabelsAndColours() {
         for (qint32 id : {7, 8})
             column->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
