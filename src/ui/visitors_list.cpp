@@ -122,7 +122,9 @@ Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
     row->Tag = visitor.id;
 
     rowLabel(row, 0, visitorDisplayName(visitor), QPoint(14, 8));
-    makePicture(row, QStringLiteral("Image1"), QPixmap(), QRect(222, 6, 32, 32));
+    // The status icon is drawn from the top-left of its place, under the column's heading icon.
+    makePicture(row, QStringLiteral("Image1"), QPixmap(), QRect(222, 6, 32, 32))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rowLabel(row, 2, visitor.view, QPoint(300, 8));
     rowLabel(row, 3, visitor.onsitetime, QPoint(490, 8));
     QLabel *avatar = makePicture(row, QStringLiteral("Image4"), QPixmap(), QRect(615, 0, 32, 32));

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -197,6 +198,31 @@ private slots:
         QVERIFY(!VisitorsList::child(row, 1)->pixmap().isNull());
         QCOMPARE(avatarLoads, QStringList({"/files/avatar/9.jpg"}));
         QCOMPARE(label(6, 0)->text(), QStringLiteral("10.0.0.6"));
+    }
+
+    // The status icon is drawn from the top-left corner of its place at 222,6, in line with the
+    // status heading's icon above the column; the rest of the place shows the row's colour.
+    void statusIconDrawnFromItsCorner() {
+        page->InsertUserToScrollBox(visitor(1, "Анна", "1"));
+        Panel *row = page->list->row(1);
+        QTRY_VERIFY(row->width() > 300);
+        const QPixmap icon = VisitorsList::child(row, 1)->pixmap();
+        QVERIFY(!icon.isNull());
+        const QImage shown = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The same icon painted at 222,6 over the row's colour.
+        QImage expected(icon.size(), QImage::Format_RGB32);
+        expected.fill(row->color());
+        QPainter painter(&expected);
+        painter.drawPixmap(0, 0, icon);
+        painter.end();
+        QCOMPARE(shown.copy(QRect(QPoint(222, 6), icon.size())), expected);
+        // Right of and below the icon, inside its place, the row's colour only.
+        const QRect place(222, 6, 32, 32);
+        for (int y = place.top(); y < row->height() - 1; ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (x >= 222 + icon.width() || y >= 6 + icon.height())
+                    QCOMPARE(QColor(shown.pixel(x, y)), row->color());
     }
 
     // Every visitor is listed with a notice, newest first, in zebra colours fixed at creation.
