@@ -177,7 +177,8 @@ QCoro::Task<> TForm7::Image1Click() {
 }
 
 bool TForm7::event(QEvent *event) {
-    if (event->type() == QEvent::WindowDeactivate && !opening_)
+    // Also while an opening waits: it works on its own copy of the visitor.
+    if (event->type() == QEvent::WindowDeactivate)
         hide();
     return QWidget::event(event);
 }

@@ -31,7 +31,8 @@ public:
 TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript);
 
 // The visitor card: a frameless window with what the console knows of a visitor and a button that
-// starts a conversation. Created once; hides when it loses the focus.
+// starts a conversation. Created once; hides when it loses the focus, also while a conversation it
+// started is being opened.
 class TForm7 : public QWidget {
     Q_OBJECT
 public:

@@ -204,11 +204,13 @@ private slots:
         QCOMPARE(host.inserted.first().innerHTML, kTranscriptOpening + kTranscriptClosing);
     }
 
-    // While the opening runs the button is off and losing the focus does not hide the card.
-    void busyWhileOpening() {
+    // While the opening runs the button is off; losing the focus hides the card all the same, and
+    // the conversation is still added, shown and selected when the server answers.
+    void hidesWhileOpening() {
         fx->sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Delay, 1);
         fx->sim.setDelayMs(3000);
-        card->SetUserInfo(visitor(102));
+        card->SetUserInfo(visitor(102, QStringLiteral("Ольга")));
+        card->Memo2->setPlainText(QStringLiteral("Ждёт звонка"));
         card->show();
         card->activateWindow();
         QTRY_VERIFY(card->isActiveWindow());
@@ -219,12 +221,16 @@ private slots:
         QWidget other;
         other.show();
         other.activateWindow();
-        QTRY_VERIFY(other.isActiveWindow());
-        QVERIFY(card->isVisible());
+        QTRY_VERIFY(card->isHidden());
+        QVERIFY(card->opening());
+        QVERIFY(host.calls.isEmpty());
 
         QCoro::waitFor(std::move(opening));
-        QCOMPARE(host.calls.size(), 3);
+        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
+        QCOMPARE(host.inserted.first().name.str(), QStringLiteral("Ольга"));
+        QCOMPARE(host.inserted.first().comment, QStringLiteral("Ждёт звонка"));
         QVERIFY(card->isHidden());
+        QVERIFY(!card->opening());
         QVERIFY(card->Image1->isEnabled());
     }
 
