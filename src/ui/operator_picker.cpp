@@ -127,8 +127,15 @@ QCoro::Task<> TForm5::ClickOpWindow(QObject *Sender) {
         co_return;
     if (content)
         content->setEnabled(true);
-    if (result.ok)
+    if (result.ok) {
         hide();
+        co_return;
+    }
+    // The picker may have lost the focus (and hidden) while the post was in flight: it comes back
+    // where it was, so that the operator can pick again.
+    show();
+    raise();
+    activateWindow();
 }
 
 bool TForm5::eventFilter(QObject *watched, QEvent *event) {

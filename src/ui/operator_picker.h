@@ -50,7 +50,8 @@ public:
     void CursorOpWindow(QObject *Sender);    // mouse move: the tile turns #EEEEEE
     void CursorOutOpWindow(QObject *Sender); // mouse leave: the tile turns white
     // Removes the conversation here, then asks the server to redirect it to the tile's operator;
-    // success hides the picker, a failure leaves it open without a word.
+    // success hides the picker, a failure shows it again in front (also when it lost the focus
+    // meanwhile) without a word.
     QCoro::Task<> ClickOpWindow(QObject *Sender);
 
 protected:

@@ -220,6 +220,42 @@ private slots:
         QVERIFY(!anyBox);
     }
 
+    // The picker loses the focus (and hides) while the redirect is in flight, then the post fails:
+    // it comes back where it was, in front and active, and a second pick goes through.
+    void failedTransferShowsThePickerAgain() {
+        QVERIFY(fx->signIn());
+        fx->sim.clearRequests();
+        fx->sim.setAnswerOverride(QStringLiteral("user/redirect"), "<html>Internal Server Error</html>", 500,
+                                  1);
+        fx->sim.setFault(QStringLiteral("user/redirect"), chatsim::Fault::Delay, 1);
+        fx->sim.setDelayMs(3000);
+        open({"В сети", "В сети"});
+        picker->move(picker->pos() + QPoint(40, -30));
+        const QPoint place = picker->pos();
+        picker->activateWindow();
+        QTRY_VERIFY(picker->isActiveWindow());
+
+        QTest::mouseClick(picker->tiles().at(1), Qt::LeftButton, {}, QPoint(150, 16));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(picker->isHidden());
+        QVERIFY(!picker->ScrollBox1->content()->isEnabled()); // still in flight
+
+        QTRY_VERIFY_WITH_TIMEOUT(picker->ScrollBox1->content()->isEnabled(), 15000);
+        QVERIFY(picker->isVisible());
+        QTRY_VERIFY(picker->isActiveWindow());
+        QCOMPARE(picker->pos(), place);
+        QCOMPARE(picker->tiles().size(), 2);
+        QCOMPARE(host.removed, QList<qint32>{101});
+
+        QTest::mouseClick(picker->tiles().at(0), Qt::LeftButton, {}, QPoint(150, 16));
+        QTRY_VERIFY_WITH_TIMEOUT(picker->isHidden(), 15000);
+        const QList<chatsim::RecordedRequest> posts = fx->sim.requestsTo(QStringLiteral("user/redirect"));
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().field(QStringLiteral("opid")), QStringLiteral("3"));
+    }
+
     void hidesOnFocusLoss() {
         open({"В сети"});
         picker->activateWindow();
