@@ -490,7 +490,7 @@ void TForm4::setVisitorCard(TForm7 *card) {
         const QScreen *screen = QGuiApplication::screenAt(cursor);
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        target->move(visitorCardPlace(cursor, target->height(), screen ? screen->geometry().height() : 0));
+        target->move(visitorCardPlace(cursor, target->size(), screen ? screen->geometry() : QRect()));
         target->SetUserInfo(visitor);
         target->raise();
         target->activateWindow();

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -86,9 +88,12 @@ VisitorIcon visitorIcon(const TUserSB &visitor, const QDateTime &nowUtc) {
     return VisitorIcon::DialogRequest;
 }
 
-QPoint visitorCardPlace(QPoint cursor, int cardHeight, int screenHeight) {
-    const int top = cursor.y() + cardHeight + 60 < screenHeight ? cursor.y() : screenHeight - cardHeight - 60;
-    return QPoint(cursor.x(), top);
+QPoint visitorCardPlace(QPoint cursor, QSize card, const QRect &screen) {
+    const int right = screen.x() + screen.width();
+    const int bottom = screen.y() + screen.height();
+    const int left = std::min(cursor.x(), right - card.width());
+    const int top = cursor.y() + card.height() + 60 < bottom ? cursor.y() : bottom - card.height() - 60;
+    return QPoint(left, top);
 }
 
 } // namespace velmora

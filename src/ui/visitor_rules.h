@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace velmora {
@@ -39,8 +41,9 @@ bool visitorShown(const TUserSB &visitor, const QString &category, const QString
 // more), otherwise a request. The age is read only in the third case.
 VisitorIcon visitorIcon(const TUserSB &visitor, const QDateTime &nowUtc);
 
-// Top-left corner of the visitor card of height `cardHeight` opened at `cursor` on a screen
-// `screenHeight` high: at the cursor, or lifted to end 60 px above the screen's bottom.
-QPoint visitorCardPlace(QPoint cursor, int cardHeight, int screenHeight);
+// Top-left corner of a visitor card of size `card` opened at `cursor` on the screen whose geometry
+// is `screen` (in desktop coordinates): at the cursor, moved left so as not to run past the screen's
+// right edge, and lifted to end 60 px above the screen's bottom when it would come lower.
+QPoint visitorCardPlace(QPoint cursor, QSize card, const QRect &screen);
 
 } // namespace velmora

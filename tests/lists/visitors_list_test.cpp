@@ -154,18 +154,39 @@ private slots:
         QCOMPARE(visitorIcon(v, kNow), VisitorIcon::InDialog);
     }
 
+    // The card opens at the cursor within the screen under it: kept left of that screen's right
+    // edge, and lifted to end 60 px above its bottom.
     void cardPlace_data() {
+        QTest::addColumn<QRect>("screen");
         QTest::addColumn<QPoint>("cursor");
         QTest::addColumn<QPoint>("place");
-        QTest::newRow("room below") << QPoint(300, 500) << QPoint(300, 500);
-        QTest::newRow("100 px above the bottom") << QPoint(300, 980) << QPoint(300, 720);
-        QTest::newRow("just too low") << QPoint(300, 720) << QPoint(300, 720);
-        QTest::newRow("just fits") << QPoint(300, 719) << QPoint(300, 719);
+        const QRect single(0, 0, 1920, 1080);
+        QTest::newRow("room below") << single << QPoint(300, 500) << QPoint(300, 500);
+        QTest::newRow("100 px above the bottom") << single << QPoint(300, 980) << QPoint(300, 720);
+        QTest::newRow("just too low") << single << QPoint(300, 720) << QPoint(300, 720);
+        QTest::newRow("just fits") << single << QPoint(300, 719) << QPoint(300, 719);
+        QTest::newRow("at the right edge") << single << QPoint(1900, 500) << QPoint(1740, 500);
+        QTest::newRow("just fits right") << single << QPoint(1740, 500) << QPoint(1740, 500);
+        // A second screen to the right, 1280 x 1024, its top 200 px lower.
+        const QRect right(1920, 200, 1280, 1024);
+        QTest::newRow("right screen, room below") << right << QPoint(2000, 300) << QPoint(2000, 300);
+        QTest::newRow("right screen, near its bottom") << right << QPoint(2000, 1100) << QPoint(2000, 864);
+        QTest::newRow("right screen, below the first's bottom")
+            << right << QPoint(2500, 1000) << QPoint(2500, 864);
+        QTest::newRow("right screen, right edge") << right << QPoint(3190, 400) << QPoint(3020, 400);
+        // A screen below the first one.
+        const QRect below(0, 1080, 1920, 1080);
+        QTest::newRow("screen below, room below") << below << QPoint(100, 1200) << QPoint(100, 1200);
+        QTest::newRow("screen below, near its bottom") << below << QPoint(100, 2060) << QPoint(100, 1800);
+        // A screen left of the primary one, at negative coordinates.
+        const QRect left(-1600, 0, 1600, 900);
+        QTest::newRow("left screen, near its bottom") << left << QPoint(-1500, 800) << QPoint(-1500, 540);
+        QTest::newRow("left screen, right edge") << left << QPoint(-50, 100) << QPoint(-180, 100);
     }
     void cardPlace() {
+        QFETCH(QRect, screen);
         QFETCH(QPoint, cursor);
-        QFETCH(QPoint, place);
-        QCOMPARE(visitorCardPlace(cursor, 300, 1080), place);
+        QTEST(visitorCardPlace(cursor, QSize(180, 300), screen), "place");
     }
 
     void rowShowsTheVisitor() {
