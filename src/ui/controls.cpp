@@ -1,6 +1,9 @@
 #include "ui/controls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -50,7 +53,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event) {
         emit clicked();
 }
 
-ScrollBox::ScrollBox(QWidget *parent, const QString &name, const QColor &color) : QScrollArea(parent) {
+ScrollBox::ScrollBox(QWidget *parent, const QString &name, const QColor &color)
+    : QScrollArea(parent), color_(color) {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -59,6 +63,33 @@ ScrollBox::ScrollBox(QWidget *parent, const QString &name, const QColor &color) 
     setWidget(inner);
     setBackground(viewport(), color);
     setBackground(inner, color);
+}
+
+void ScrollBox::setFlatBevel(int width) {
+    bevel_ = std::max(0, width);
+    // The frame takes the bevel's width from the viewport and the scroll bars alike; its look is
+    // painted over it below.
+    if (bevel_ > 0) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(bevel_);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+}
+
+bool ScrollBox::event(QEvent *event) {
+    const bool done = QScrollArea::event(event);
+    if (event->type() == QEvent::Paint && bevel_ > 0) {
+        QPainter painter(this);
+        const QRect edge = rect();
+        QRegion ring(edge);
+        ring -= edge.adjusted(bevel_, bevel_, -bevel_, -bevel_);
+        painter.setClipRegion(ring);
+        painter.fillRect(edge, color_);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(edge.adjusted(0, 0, -1, -1));
+    }
+    return done;
 }
 
 void ScrollBox::fitContent() {

@@ -55,6 +55,18 @@ public:
 
     QWidget *content() const { return widget(); }
     void fitContent();
+
+    // A flat raised bevel `width` px wide inside the box's edges (0: none): a line in the
+    // button-shadow colour along the edges, the rest of the width in the box's colour.
+    void setFlatBevel(int width);
+    int flatBevel() const { return bevel_; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QColor color_;
+    int bevel_ = 0;
 };
 
 // A label sized to its text at `pos`, in `font` and `color` (an invalid colour keeps the palette's).

@@ -181,6 +181,7 @@ void TForm4::buildLeftColumn() {
     Label1->setFixedHeight(16);
 
     ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
+    ScrollBox1->setFlatBevel(2);
     dialogsColumn = new DialogsColumn(state_, ScrollBox1, this);
     dialogsColumn->raiseNotice = [this](const QString &msg, const QString &username,
                                         const QString &sitename) { FormShow(msg, username, sitename); };

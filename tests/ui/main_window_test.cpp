@@ -1,6 +1,7 @@
 // The main window's frame: places and looks of its controls, the content area on resize, page
 // navigation, the sites list without the network, the filter menus, closing and the tray icon.
 #include "service/chat_api.h"
+#include "ui/dialogs_column.h"
 #include "ui/main_window.h"
 #include "ui/operators_page.h"
 #include "ui/owner_drawn_menu.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -244,6 +246,45 @@ private slots:
         QCOMPARE(label->font().bold(), bold);
         if (color.isValid())
             QCOMPARE(label->palette().color(QPalette::WindowText), color);
+    }
+
+    // The conversations column has a flat raised bevel 2 px wide inside its edges: a line in the
+    // button-shadow colour, then the face colour. The rows and the scroll bar stand inside it.
+    void conversationsColumnBevel() {
+        for (qint32 id = 1; id <= 12; ++id) {
+            TUserDialog d;
+            d.id = id;
+            d.name = QStringLiteral("Гость %1").arg(id);
+            form->InsertUserToDialogs(d);
+        }
+        ScrollBox *box = form->ScrollBox1;
+        const QRect inner = box->rect().adjusted(2, 2, -2, -2);
+        QTRY_COMPARE(box->viewport()->geometry().topLeft(), inner.topLeft());
+        QScrollBar *bar = box->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QRect barPlace(bar->mapTo(box, QPoint(0, 0)), bar->size());
+        QVERIFY(inner.contains(barPlace));
+        QCOMPARE(box->viewport()->geometry().right() + 1, barPlace.left());
+        QCOMPARE(box->viewport()->geometry().bottom(), inner.bottom());
+        QCOMPARE(form->dialogsColumn->rows().first()->mapTo(box, QPoint(0, 0)), inner.topLeft());
+
+        const QImage image = box->grab().toImage();
+        const QColor shadow(box->palette().color(QPalette::Dark).rgb());
+        const QColor face(box->palette().color(QPalette::Button).rgb());
+        QVERIFY(shadow != face);
+        const int w = image.width(), h = image.height();
+        for (int x = 0; x < w; x += 7) {
+            QCOMPARE(QColor(image.pixel(x, 0)), shadow);
+            QCOMPARE(QColor(image.pixel(x, h - 1)), shadow);
+        }
+        for (int y = 0; y < h; y += 7) {
+            QCOMPARE(QColor(image.pixel(0, y)), shadow);
+            QCOMPARE(QColor(image.pixel(w - 1, y)), shadow);
+        }
+        for (int x = 1; x < w - 1; x += 7)
+            QCOMPARE(QColor(image.pixel(x, 1)), face);
+        for (int y = 1; y < h - 1; y += 7)
+            QCOMPARE(QColor(image.pixel(1, y)), face);
     }
 
     void hiddenControls() {
