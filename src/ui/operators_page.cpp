@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/grid_layout.h"
+#include "ui/menu_roll_down.h"
 #include "ui/operators_grid.h"
 #include "ui/owner_drawn_menu.h"
 
@@ -42,6 +43,8 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));
+    rollDownOnOpen(OpsSites);
+    rollDownOnOpen(Departments);
 
     grid = new OperatorsGrid(ScrollBox2, this);
     ScrollBox2->viewport()->installEventFilter(this);

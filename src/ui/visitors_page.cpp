@@ -2,6 +2,7 @@
 
 #include "service/json_access.h"
 #include "ui/fonts.h"
+#include "ui/menu_roll_down.h"
 #include "ui/message_box.h"
 #include "ui/owner_drawn_menu.h"
 #include "ui/pictures.h"
@@ -64,6 +65,8 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     for (const QString &caption : {kAllVisitors, kNewVisitors, kDialogRequests, kInChat, kMissedRequests})
         addCaptionItem(AllUsers, caption);
     UsersSites = new OwnerDrawnMenu(this, QStringLiteral("UsersSites"));
+    rollDownOnOpen(AllUsers);
+    rollDownOnOpen(UsersSites);
 
     // The status icons are the pictures of the header's stores.
     const QSize statusSize(22, 20);

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -403,6 +404,52 @@ private slots:
         QTRY_VERIFY(form->UsersSites->isVisible());
         QCOMPARE(form->UsersSites->pos(), label->mapToGlobal(QPoint(0, label->height())));
         form->UsersSites->hide();
+    }
+
+    // The four filter menus open rolling down: at first only a band along their top shows, then
+    // more of them from the top down, and in the end the whole menu with no mask left. Closing one
+    // half-way leaves it whole for the next opening, which rolls down again.
+    void filterMenusRollDown_data() {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"AllUsers", "UsersSites", "OpsSites", "Departments"})
+            QTest::newRow(name) << name;
+    }
+    void filterMenusRollDown() {
+        QFETCH(QString, name);
+        form->InsertSiteToScrollBox(1, QStringLiteral("shop.example"));
+        form->appendFixedMenuItems(true);
+        auto *menu = form->findChild<QMenu *>(name);
+        QVERIFY(menu);
+        auto *roll = menu->findChild<QVariantAnimation *>(QStringLiteral("rollDown"));
+        QVERIFY(roll);
+
+        for (bool closeHalfWay : {true, false}) {
+            menu->popup(form->mapToGlobal(QPoint(300, 100)));
+            QVERIFY(menu->isVisible());
+            const int height = menu->height();
+            QRect shown = menu->mask().boundingRect();
+            QCOMPARE(shown.topLeft(), QPoint(0, 0));
+            QCOMPARE(shown.width(), menu->width());
+            QVERIFY2(shown.height() < height / 4, qPrintable(QString::number(shown.height())));
+
+            roll->setCurrentTime(roll->duration() / 2);
+            const QRect half = menu->mask().boundingRect();
+            QCOMPARE(half.topLeft(), QPoint(0, 0));
+            QCOMPARE(half.width(), menu->width());
+            QVERIFY2(half.height() > shown.height() && half.height() < height,
+                     qPrintable(QStringLiteral("%1 of %2").arg(half.height()).arg(height)));
+
+            if (closeHalfWay) {
+                menu->hide();
+                QVERIFY(menu->mask().isEmpty());
+                continue;
+            }
+            QTRY_VERIFY(menu->mask().isEmpty());
+            QCOMPARE(roll->state(), QAbstractAnimation::Stopped);
+            QCOMPARE(menu->height(), height);
+            QVERIFY(menu->isVisible());
+            menu->hide();
+        }
     }
 
     void menuPainter() {
