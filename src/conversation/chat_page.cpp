@@ -9,7 +9,6 @@
 #include "service/chat_api.h"
 #include "sync/local_time.h"
 #include "ui/fonts.h"
-#include "ui/message_box.h"
 #include "ui/pictures.h"
 
 #include <QCursor>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -250,33 +248,28 @@ void ChatPage::setVisitorStatus(const TUserTyping &status) {
 }
 
 void ChatPage::requestSend() {
-    if (sending_ || !host_.shownConversation())
+    if (!host_.shownConversation())
         return;
     emit sendRequested();
 }
 
 QCoro::Task<> ChatPage::Image2Click() {
     const std::optional<qint32> recipient = host_.shownConversation();
-    if (sending_ || !recipient)
+    if (!recipient)
         co_return;
     const QString now = FormatLocalNow(QDateTime::currentDateTime());
     const QStringList lines = displayedLines();
     const QString text = PrepareMessageText(lines);
     // The time is written while the lines are processed, so an empty box leaves it empty.
     const QString timeText = lines.isEmpty() ? QString() : now;
+    const QString typed = Memo1->toPlainText();
     Memo1->clear();
-    WebBrowser1->AppendTranscript(OperatorBlock(timeText, host_.operatorName(), text));
-
-    sending_ = true;
-    Image2->setEnabled(false);
-    QPointer<ChatPage> self(this);
-    const HttpResult result = co_await api_.operatorMessage(*recipient, text);
-    if (!self)
-        co_return;
-    sending_ = false;
-    Image2->setEnabled(true);
-    if (!result.ok)
-        showMessage(this, connectionLostText());
+    const QString block = OperatorBlock(timeText, host_.operatorName(), text);
+    WebBrowser1->AppendTranscript(block);
+    // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
+    // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
+    OutgoingMessage message{.userid = *recipient, .msg = text, .typed = typed, .block = block};
+    co_await api_.messages().send(std::move(message));
 }
 
 void ChatPage::Image3Click() {

@@ -94,7 +94,8 @@ signals:
     void saveClicked();
 
 public slots:
-    // Sends the draft to the shown conversation: shows the operator's block at once, then posts it.
+    // Sends the draft to the shown conversation: the box empties and the operator's block shows at
+    // once; the post goes in its turn. Ends when the post has ended.
     QCoro::Task<> Image2Click();
     void Image3Click(); // opens PopupMenu2 at the cursor
     void N1Click();     // the draft becomes the greeting
@@ -110,7 +111,6 @@ private:
 
     ChatApi &api_;
     ChatHost &host_;
-    bool sending_ = false;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "conversation/conversation_actions.h"
 
 #include "conversation/chat_page.h"
+#include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
 #include "service/chat_api.h"
 #include "ui/dialogs_column.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace velmora {
@@ -22,11 +24,44 @@ const QString kBanDays = QStringLiteral("3");
 const QString kBanComment = QStringLiteral("Не желательный пользователь");
 constexpr int kPickerLeftOffset = 22;
 
+// A draft with a message given back in front of what was typed since.
+QString draftWithGivenBack(const QString &given, const QString &since) {
+    if (given.isEmpty() || since.isEmpty())
+        return given + since;
+    return given + u'\n' + since;
+}
+
 } // namespace
 
 ConversationActions::ConversationActions(AppState &state, ChatApi &api, const ConversationScreen &screen,
                                          QObject *parent)
-    : QObject(parent), state_(state), api_(api), screen_(screen) {}
+    : QObject(parent), state_(state), api_(api), screen_(screen) {
+    connect(&api_.messages(), &MessageQueue::failed, this,
+            [this](const OutgoingMessage &message) { giveBack(message, true); });
+    connect(&api_.messages(), &MessageQueue::withdrawn, this,
+            [this](const OutgoingMessage &message) { giveBack(message, false); });
+}
+
+void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
+    if (tell)
+        showMessage(screen_.window, connectionLostText());
+    const int pos = GetDialogUserId(state_.Dialogs, message.userid);
+    if (pos < 0)
+        return;
+    if (state_.ShownDialogId != message.userid) {
+        TUserDialog &entry = state_.Dialogs.users[pos];
+        entry.optypemsg = draftWithGivenBack(message.typed, entry.optypemsg);
+        entry.innerHTML = MarkUndelivered(entry.innerHTML, message.block);
+        return;
+    }
+    // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
+    QTextEdit *box = screen_.page->Memo1;
+    if (!message.typed.isEmpty()) {
+        QTextCursor start(box->document());
+        start.insertText(box->document()->isEmpty() ? message.typed : message.typed + u'\n');
+    }
+    screen_.page->WebBrowser1->MarkUndelivered(message.block);
+}
 
 void ConversationActions::hideNotice() {
     if (notice_)

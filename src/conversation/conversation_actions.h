@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app_state.h"
+#include "service/message_queue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,6 +58,10 @@ public:
     void dropConversation(qint32 id);
     // Hides the incoming-message notice.
     void hideNotice();
+    // A message that did not reach the server goes back into its own conversation's box, before
+    // whatever was typed there since, and its block is marked as not delivered; `tell` shows the
+    // connection message. A conversation that has ended here meanwhile has no box to take it.
+    void giveBack(const OutgoingMessage &message, bool tell);
 
 private:
     void storePage(int pos);

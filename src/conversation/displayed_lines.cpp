@@ -28,7 +28,11 @@ QStringList DisplayedLines(QTextEdit *box) {
         }
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            lines.append(text.mid(line.textStart(), line.textLength()));
+            QString shown = text.mid(line.textStart(), line.textLength());
+            // A line break typed with Shift+Enter ends its line like any other: it is not text.
+            if (shown.endsWith(QChar::LineSeparator))
+                shown.chop(1);
+            lines.append(shown);
         }
     }
     return lines;

@@ -91,6 +91,18 @@ void TranscriptView::AppendTranscript(const QString &blocks) {
     ScrollTranscriptToEnd();
 }
 
+void TranscriptView::MarkUndelivered(const QString &block) {
+    qsizetype index = 0;
+    const qsizetype at = UndeliveredMarkPosition(body_, block, &index);
+    if (at < 0)
+        return;
+    body_.insert(at, kUndeliveredMark);
+    // The page holds the same operator blocks in the same order: mark the one at that index.
+    push(QStringLiteral("(function(){var b=document.querySelectorAll('div.style8')[%1];"
+                        "if(b)b.insertAdjacentHTML('beforeend',%2);})();")
+             .arg(QString::number(index), jsString(kUndeliveredMark)));
+}
+
 void TranscriptView::ScrollTranscriptToEnd() {
     push(QStringLiteral("window.scrollBy(0,100000);"));
 }

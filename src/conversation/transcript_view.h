@@ -22,6 +22,8 @@ public:
     void ShowTranscript(const QString &body);
     // Adds `blocks` at the end of the mainform block, then scrolls to the end.
     void AppendTranscript(const QString &blocks);
+    // Marks the last unmarked copy of the operator's `block` as not delivered, where it stands.
+    void MarkUndelivered(const QString &block);
     // Scrolls the page 100000 pixels down.
     void ScrollTranscriptToEnd();
     // Runs the page's doupdate(S, I, T) with every double quote of S turned into an apostrophe;

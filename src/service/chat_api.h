@@ -2,6 +2,7 @@
 
 #include "model/app_state.h"
 #include "service/chat_client.h"
+#include "service/message_queue.h"
 #include "service/request_slot.h"
 
 #include <qcoro/qcorotask.h>
@@ -13,11 +14,15 @@ namespace velmora {
 class ChatApi {
 public:
     ChatApi(ChatClient &client, AppState &state, RequestSlot &mainSlot, RequestSlot &secondSlot)
-        : client_(client), state_(state), main_(mainSlot), second_(secondSlot) {}
+        : client_(client), state_(state), main_(mainSlot), second_(secondSlot), messages_(*this) {}
+    ChatApi(const ChatApi &) = delete;
+    ChatApi &operator=(const ChatApi &) = delete;
 
     ChatClient &client() { return client_; }
     RequestSlot &mainSlot() { return main_; }
     RequestSlot &secondSlot() { return second_; }
+    // The operator's messages, posted one at a time in press order.
+    MessageQueue &messages() { return messages_; }
 
     // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
     QCoro::Task<HttpResult> getCsrfToken();
@@ -57,6 +62,7 @@ private:
     AppState &state_;
     RequestSlot &main_;
     RequestSlot &second_;
+    MessageQueue messages_;
 };
 
 } // namespace velmora

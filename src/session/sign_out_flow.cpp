@@ -14,6 +14,8 @@ namespace velmora {
 QCoro::Task<> SignOutFlow::Label5Click() {
     QPointer<TForm8> form = &form_;
     state_.SignedOut = true; // the next poll tick stops its timer
+    // Messages not yet posted belong to this session: they go back into their drafts.
+    api_.messages().withdrawWaiting();
     target_.hideMain();
     form_.showForSignIn();
     const HttpResult result = co_await api_.logout();

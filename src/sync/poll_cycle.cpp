@@ -8,6 +8,8 @@
 
 #include <QSettings>
 
+#include <qcoro/qcorosignal.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -341,6 +343,10 @@ QCoro::Task<> PollCycle::statusStep() {
 QCoro::Task<> PollCycle::runExit() {
     exiting_ = true;
     timer_.stop();
+    // The operator's messages still on their way go first: the session they are posted in must
+    // not end under them.
+    while (!api_.messages().isIdle())
+        co_await qCoro(&api_.messages(), &MessageQueue::idle);
     // The slot queues the logout behind a post in flight.
     co_await api_.logoutOnSlot();
     view_.removeTrayIcon();

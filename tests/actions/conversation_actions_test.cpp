@@ -4,6 +4,7 @@
 #include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
 #include "service/sim_fixture.h"
+#include "support/page_script.h"
 #include "support/shared_contexts.h"
 #include "sync/poll_cycle.h"
 #include "ui/dialogs_column.h"
@@ -221,6 +222,55 @@ private slots:
         // Switching away keeps the own block in the conversation.
         rig.form.Panel14Click(101);
         QVERIFY(rig.entry(102)->innerHTML.contains(QStringLiteral("l2")));
+    }
+
+    // A send that fails loses nothing: its text goes back into its own conversation's box, before what
+    // was typed there since, its block is marked as not delivered, and nothing is posted again.
+    void aFailedSendGoesBackIntoItsOwnBox_data() {
+        QTest::addColumn<QString>("typedSince");
+        QTest::addColumn<bool>("switchedAway");
+        QTest::newRow("shown, nothing typed since") << QString() << false;
+        QTest::newRow("shown, more typed since") << QStringLiteral("и ещё") << false;
+        QTest::newRow("another shown meanwhile") << QString() << true;
+        QTest::newRow("more typed, then another shown") << QStringLiteral("и ещё") << true;
+    }
+    void aFailedSendGoesBackIntoItsOwnBox() {
+        QFETCH(QString, typedSince);
+        QFETCH(bool, switchedAway);
+        Rig rig;
+        rig.add(101);
+        rig.add(102);
+        rig.form.Panel14Click(102);
+        const QString typed = QStringLiteral("Цена 100\nЖду");
+        rig.page().Memo1->setPlainText(typed);
+        rig.sim.setAnswerOverride(QStringLiteral("operator/message"), "error", 500, 1);
+        rig.sim.setFault(QStringLiteral("operator/message"), chatsim::Fault::Hold, 1);
+        QTest::mouseClick(rig.page().Image2, Qt::LeftButton);
+        QTRY_COMPARE(rig.sim.heldCount(), 1);
+        rig.page().Memo1->setPlainText(typedSince);
+        if (switchedAway)
+            rig.form.Panel14Click(101);
+        rig.sim.releaseHeld();
+        QTRY_VERIFY(rig.messageBox());
+        QCOMPARE(rig.messageBox()->text(), QStringLiteral("Отсутствует связь с сервером\n\r"));
+
+        const QString expected = typedSince.isEmpty() ? typed : typed + u'\n' + typedSince;
+        if (switchedAway) {
+            QCOMPARE(rig.entry(102)->optypemsg, expected);
+            QCOMPARE(rig.entry(102)->innerHTML.count(kUndeliveredMark), 1);
+            QCOMPARE(rig.page().Memo1->toPlainText(), rig.entry(101)->optypemsg);
+            rig.form.Panel14Click(102);
+        }
+        QCOMPARE(rig.page().Memo1->toPlainText(), expected);
+        const QString transcript = rig.page().WebBrowser1->ReadTranscript();
+        QCOMPARE(transcript.count(kUndeliveredMark), 1);
+        QVERIFY(transcript.contains(QStringLiteral("Жду\n\r") + kUndeliveredMark + QStringLiteral("</div>")));
+        QTRY_COMPARE(test::evaluateInPage(rig.page().WebBrowser1->page(),
+                                          QStringLiteral("document.querySelectorAll('div.style8 "
+                                                         "span.undelivered').length"))
+                         .toInt(),
+                     1);
+        QCOMPARE(rig.sim.requestsTo(QStringLiteral("operator/message")).size(), 1);
     }
 
     void close_data() {

@@ -226,29 +226,27 @@ private slots:
     }
 
     void sendShowsTheBlockThenPosts_data() {
-        QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("draft");
         QTest::addColumn<QString>("msg");
-        const QString draft = QStringLiteral("Цена \"100\" руб.\nЖду");
-        const QString msg = QStringLiteral("Цена `100` руб.\n\rЖду\n\r");
-        QTest::newRow("delivered") << false << draft << msg;
-        QTest::newRow("server error") << true << draft << msg;
+        QTest::newRow("two lines") << QStringLiteral("Цена \"100\" руб.\nЖду")
+                                   << QStringLiteral("Цена `100` руб.\n\rЖду\n\r");
+        // A line break typed with Shift+Enter is a line end like any other.
+        QTest::newRow("Shift+Enter line break")
+            << QStringLiteral("Цена\u2028Жду") << QStringLiteral("Цена\n\rЖду\n\r");
         // An empty box still posts, an empty msg, and its block has no time text.
-        QTest::newRow("empty box") << false << QString() << QString();
+        QTest::newRow("empty box") << QString() << QString();
     }
     void sendShowsTheBlockThenPosts() {
-        QFETCH(bool, fails);
         QFETCH(QString, draft);
         QFETCH(QString, msg);
-        if (fails)
-            sim->sim.setFault(QStringLiteral("/api-chat/operator/message"), chatsim::Fault::Status500);
         host.shown = 102;
         const qsizetype before = sent().size();
         page->Memo1->setPlainText(draft);
         const QString text = PrepareMessageText(page->displayedLines());
+        QCOMPARE(text, msg);
         QTest::mouseClick(page->Image2, Qt::LeftButton);
         QCOMPARE(page->Memo1->toPlainText(), QString());
-        QVERIFY(!page->Image2->isEnabled());
+        QVERIFY(page->Image2->isEnabled()); // the next message can be sent at once
         const QString transcript = page->WebBrowser1->ReadTranscript();
         QString time;
         if (!draft.isEmpty()) {
@@ -260,7 +258,7 @@ private slots:
         }
         QCOMPARE(transcript,
                  kTranscriptOpening + OperatorBlock(time, QStringLiteral("Анна"), text) + kTranscriptClosing);
-        QTRY_VERIFY_WITH_TIMEOUT(page->Image2->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->api->messages().isIdle(), 20000);
         QCOMPARE(sent().size(), before + 1);
         QCOMPARE(sent().last().field(QStringLiteral("userid")), QStringLiteral("102"));
         QVERIFY(sent().last().hasField(QStringLiteral("msg")));
@@ -269,14 +267,28 @@ private slots:
         QCOMPARE(part.rawBody, msg.toUtf8());
         QCOMPARE(part.transferEncoding, QStringLiteral("8bit"));
         QVERIFY(part.contentType.contains(QStringLiteral("utf-8")));
-        QMessageBox *box = page->findChild<QMessageBox *>();
-        if (fails) {
-            QVERIFY(box);
-            QCOMPARE(box->text(), QStringLiteral("Отсутствует связь с сервером\n\r"));
-            QCOMPARE(page->WebBrowser1->ReadTranscript(), transcript); // the block stays
-        } else {
-            QVERIFY(!box);
-        }
+    }
+
+    // A send pressed while the one before is still posting is not dropped: it waits its turn and goes
+    // to the conversation it was written in, even when another is shown by the time it posts.
+    void aSendPressedWhileAnotherPostsWaitsItsTurn() {
+        sim->sim.setDelayMs(1500);
+        sim->sim.setFault(QStringLiteral("/api-chat/operator/message"), chatsim::Fault::Delay, 1);
+        const qsizetype before = sent().size();
+        host.shown = 102;
+        page->Memo1->setPlainText(QStringLiteral("первое"));
+        QTest::mouseClick(page->Image2, Qt::LeftButton);
+        host.shown = 103;
+        page->Memo1->setPlainText(QStringLiteral("второе"));
+        QTest::keyClick(page->Memo1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(page->Memo1->toPlainText(), QString());
+        host.shown = 101;
+        QTRY_VERIFY_WITH_TIMEOUT(sim->api->messages().isIdle(), 20000);
+        QCOMPARE(sent().size(), before + 2);
+        QCOMPARE(sent().at(before).field(QStringLiteral("userid")), QStringLiteral("102"));
+        QCOMPARE(sent().at(before).field(QStringLiteral("msg")), QStringLiteral("первое\n\r"));
+        QCOMPARE(sent().at(before + 1).field(QStringLiteral("userid")), QStringLiteral("103"));
+        QCOMPARE(sent().at(before + 1).field(QStringLiteral("msg")), QStringLiteral("второе\n\r"));
     }
 
     void sendWithoutConversationDoesNothing() {

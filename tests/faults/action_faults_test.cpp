@@ -2,6 +2,7 @@
 // (or none), the console still working, and after the trouble is over the same model and windows as
 // a run in which nothing went wrong.
 #include "conversation/chat_page.h"
+#include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
 #include "support/fault_rig.h"
 #include "support/shared_contexts.h"
@@ -33,7 +34,23 @@ struct Action {
     std::function<QCoro::Task<>(FaultRig &)> run;
     std::function<bool(FaultRig &)> usable; // its control reacts again
     bool retried;                           // the operator does it again once the trouble is over
+    // What a failed exchange leaves on purpose, applied to the faultless result (none: nothing).
+    std::function<void(QStringList &)> leftByFailure = {};
 };
+
+// A message that did not get through is back in the box, and its block is marked as not delivered.
+void undeliveredReply(QStringList &snapshot) {
+    for (QString &line : snapshot) {
+        if (line == u"draft|")
+            line += kReply;
+        else if (line.startsWith(u"transcript|")) {
+            const qsizetype block = line.lastIndexOf(kReply);
+            const qsizetype end = block < 0 ? -1 : line.indexOf(QStringLiteral("</div>"), block);
+            if (end >= 0)
+                line.insert(end, kUndeliveredMark);
+        }
+    }
+}
 
 Panel *transferTile(FaultRig &rig, qint32 opid) {
     for (Panel *tile : rig.console->form5.ScrollBox1->content()->findChildren<Panel *>())
@@ -50,7 +67,7 @@ const QHash<QString, Action> &actions() {
               rig.form4().chatPage->Memo1->setPlainText(kReply);
               return rig.form4().chatPage->Image2Click();
           },
-          [](FaultRig &rig) { return rig.form4().chatPage->Image2->isEnabled(); }, false}},
+          [](FaultRig &rig) { return rig.form4().chatPage->Image2->isEnabled(); }, false, undeliveredReply}},
         {QStringLiteral("close"),
          {QStringLiteral("user/close"), connectionLostText(),
           [](FaultRig &rig) { return rig.form4().Label24Click(FaultRig::kConversation); },
@@ -190,7 +207,10 @@ private slots:
         rig.console->form5.hide();
         QVERIFY(rig.settle());
         QCOMPARE(FaultRig::shownBoxes(), QStringList{});
-        QCOMPARE(rig.snapshot(), FaultRig::baseline(action, [&] { return play(action, std::nullopt); }));
+        QStringList expected = FaultRig::baseline(action, [&] { return play(action, std::nullopt); });
+        if (a.leftByFailure && transportFailure(trouble))
+            a.leftByFailure(expected);
+        QCOMPARE(rig.snapshot(), expected);
     }
 
     // A dropped answer to a message must not make the console post it again by itself: the server

@@ -310,22 +310,42 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Two quick clicks on send: one post; what was typed in between stays in the box.
-    void sendTwiceQuickly_data() {
+    // Sends pressed while an earlier one is still posting wait their turn: every press reaches the
+    // server once, in press order, with the text and the conversation it was pressed with, also when
+    // the operator switches conversations between the presses.
+    void sendsPressedQuicklyAllGoInOrder_data() {
         QTest::addColumn<QString>("typedBetween");
-        QTest::newRow("nothing typed") << QString();
-        QTest::newRow("next message typed") << QStringLiteral("И ещё вопрос");
+        QTest::addColumn<bool>("switchBetween");
+        QTest::newRow("nothing typed") << QString() << false;
+        QTest::newRow("next message typed") << QStringLiteral("И ещё вопрос") << false;
+        QTest::newRow("switched to B") << QString() << true;
     }
-    void sendTwiceQuickly() {
+    void sendsPressedQuicklyAllGoInOrder() {
         QFETCH(QString, typedBetween);
+        QFETCH(bool, switchBetween);
+        const QString first = page().Memo1->toPlainText();
         QVERIFY(hold(QStringLiteral("operator/message"), [this] { click(page().Image2); }));
+        QCOMPARE(page().Memo1->toPlainText(), QString());
+        if (switchBetween)
+            show(B);
+        const qint32 second = switchBetween ? B : A;
+        const QString secondText = switchBetween ? kDraftB : typedBetween;
         if (!typedBetween.isEmpty())
             type(typedBetween);
         click(page().Image2);
+        QCOMPARE(page().Memo1->toPlainText(), QString());
         QTest::keyClick(page().Memo1, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(page().Image2->isEnabled(), 20000);
-        QCOMPARE(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{A});
-        QCOMPARE(page().Memo1->toPlainText(), typedBetween);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->console->api.messages().isIdle(), 20000);
+
+        const QList<chatsim::RecordedRequest> sent = rig->sim.requestsTo(QStringLiteral("operator/message"));
+        QCOMPARE(userIdsPostedTo(QStringLiteral("operator/message")), (QList<qint32>{A, second, second}));
+        const auto msg = [](const QString &typed) {
+            return typed.isEmpty() ? QString() : typed + QStringLiteral("\n\r");
+        };
+        QCOMPARE(sent.at(0).field(QStringLiteral("msg")), msg(first));
+        QCOMPARE(sent.at(1).field(QStringLiteral("msg")), msg(secondText));
+        QCOMPARE(sent.at(2).field(QStringLiteral("msg")), QString());
+        QCOMPARE(page().Memo1->toPlainText(), QString());
         expectNothingLost();
     }
 

@@ -20,6 +20,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora::test {
@@ -89,6 +90,19 @@ std::pair<int, qsizetype> occurrences(const QString &haystack, const QString &ne
 // The message text of the operator's own block, which is the same whatever time and name it shows.
 QString ownBlockTail(const QString &msg) {
     return QStringLiteral("</b><br>") + SanitizeMarkup(msg) + QStringLiteral("</div>");
+}
+
+// Where the operator's own blocks of `msg` stand in `transcript`, delivered or marked as not.
+QList<qsizetype> ownBlockPositions(const QString &transcript, const QString &msg) {
+    QList<qsizetype> positions;
+    const QString head = QStringLiteral("</b><br>") + SanitizeMarkup(msg);
+    for (const QString &tail : {QStringLiteral("</div>"), kUndeliveredMark + QStringLiteral("</div>")}) {
+        const QString needle = head + tail;
+        for (qsizetype at = transcript.indexOf(needle); at >= 0; at = transcript.indexOf(needle, at + 1))
+            positions.append(at);
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
 QString withoutLineBreaks(QString text) {
@@ -222,25 +236,37 @@ void NothingLost::checkMessages(QStringList &faults) const {
             }
         }
 
-        // The operator's own messages posted for this conversation, in order.
+        // The operator's own messages posted for this conversation, in order: a text posted n times
+        // shows n times (marked as not delivered where its post failed).
+        QHash<QString, int> posts;
+        for (const chatsim::RecordedRequest &r : sent)
+            if (requestUserId(r) == entry.id)
+                ++posts[r.field(QStringLiteral("msg"))];
+        QHash<QString, int> seen;
         qsizetype previous = -1;
         for (const chatsim::RecordedRequest &r : sent) {
             if (requestUserId(r) != entry.id)
                 continue;
             const QString msg = r.field(QStringLiteral("msg"));
-            const QString tail = ownBlockTail(msg);
-            const auto [count, at] = occurrences(transcript, tail);
+            const int k = seen[msg]++;
+            const QList<qsizetype> at = ownBlockPositions(transcript, msg);
             const QString what = QStringLiteral("the sent message %1").arg(quoted(msg));
-            if (count != 1)
-                faults.append(QStringLiteral("%1 to visitor %2 shows %3 times in its transcript")
-                                  .arg(what)
-                                  .arg(entry.id)
-                                  .arg(count));
-            else if (at < previous)
+            if (at.size() != posts.value(msg)) {
+                if (k == 0)
+                    faults.append(
+                        QStringLiteral("%1 to visitor %2 shows %3 times in its transcript, posted %4")
+                            .arg(what)
+                            .arg(entry.id)
+                            .arg(at.size())
+                            .arg(posts.value(msg)));
+                continue;
+            }
+            if (at.at(k) < previous)
                 faults.append(
                     QStringLiteral("%1 to visitor %2 shows before an earlier one").arg(what).arg(entry.id));
-            previous = qMax(previous, at);
-            elsewhere(entry.id, tail, what, msg);
+            previous = qMax(previous, at.at(k));
+            if (k == 0)
+                elsewhere(entry.id, ownBlockTail(msg), what, msg);
         }
     }
 }

@@ -22,4 +22,15 @@ QString MessageBlock(MessageKind kind, const QString &timeText, const QString &m
 // The operator's own message as shown right after sending, with the operator's name in bold.
 QString OperatorBlock(const QString &timeText, const QString &name, const QString &message);
 
+// What a block that was not delivered gets before its closing tag: a short note in the style the
+// transcript's own sheet gives "undelivered".
+inline const QString kUndeliveredMark =
+    QStringLiteral("<br><span class=\"undelivered\">не доставлено</span>");
+// `transcript` with the last unmarked copy of `block` marked as not delivered; unchanged when the block
+// is not in it.
+QString MarkUndelivered(const QString &transcript, const QString &block);
+// Where MarkUndelivered inserts the mark into `transcript`, or -1; `blockIndex` receives how many
+// operator blocks stand before that block (its index among them).
+qsizetype UndeliveredMarkPosition(const QString &transcript, const QString &block, qsizetype *blockIndex);
+
 } // namespace velmora

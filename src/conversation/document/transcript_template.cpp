@@ -35,7 +35,8 @@ QString TranscriptStyle() {
         "vertical-align: middle; padding-left: 10px; padding-right: 5px; padding-top: 5px; "
         "padding-bottom: 5px; border-right: 20px solid #FFFFFF; border-top: 20px solid #FFFFFF; "
         "border-image-source: url(/img/l3.png); border-image-slice: 40; "
-        "border-image-width: 40px 20px 0px 20px; background-clip: padding-box; }\n");
+        "border-image-width: 40px 20px 0px 20px; background-clip: padding-box; }\n"
+        "span.undelivered { color: #8B1A1A; font-size: 12px; font-weight: bold; }\n");
 }
 
 QString TranscriptScript() {
