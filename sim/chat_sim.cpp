@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace chatsim {
 
 ChatSim::ChatSim(QObject *parent)
@@ -132,6 +134,11 @@ void ChatSim::setDelayMs(int ms) {
     delayMs_ = ms;
 }
 
+void ChatSim::releaseHeld() {
+    for (const auto &[socket, answer] : std::exchange(held_, {}))
+        HttpsListener::write(socket, answer);
+}
+
 void ChatSim::setAnswerOverride(const QString &path, QByteArray body, int status, int times,
                                 QList<QPair<QByteArray, QByteArray>> headers) {
     if (times == 0)
@@ -225,6 +232,10 @@ void ChatSim::handle(const HttpRequest &raw, QSslSocket *socket) {
     }
     if (fault == Fault::Delay) {
         QTimer::singleShot(delayMs_, this, [guarded, answer] { HttpsListener::write(guarded, answer); });
+        return;
+    }
+    if (fault == Fault::Hold) {
+        held_.append({guarded, answer});
         return;
     }
     HttpsListener::write(socket, answer);

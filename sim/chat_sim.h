@@ -1,10 +1,12 @@
 #pragma once
 
+#include "sim/https_listener.h"
 #include "sim/recorded_request.h"
 #include "sim/world.h"
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -26,6 +28,7 @@ enum class Fault {
     None,
     Status500,    // an HTML error page with status 500
     Delay,        // the normal answer, held for setDelayMs
+    Hold,         // the normal answer, held until releaseHeld()
     Drop,         // the connection is aborted without an answer (a client that reused the connection
                   // resends once, so give Drop more than one time, or -1, to make it seen)
     EmptyBody,    // status 200 with no body
@@ -65,6 +68,8 @@ public:
     void setRandomFaults(double rate, quint32 seed = 1);
     int randomFaultCount() const { return randomFaultCount_; }
     void setDelayMs(int ms); // how long Fault::Delay holds an answer (default 15000)
+    int heldCount() const { return int(held_.size()); } // answers that Fault::Hold keeps back
+    void releaseHeld(); // writes every held answer, in the order their requests came
     // `headers` are sent as they are, after the content type (a hostile server's header lines).
     void setAnswerOverride(const QString &path, QByteArray body, int status = 200, int times = -1,
                            QList<QPair<QByteArray, QByteArray>> headers = {});
@@ -105,6 +110,7 @@ private:
     QHash<QString, FaultRule> faults_;
     QHash<QString, Override> overrides_;
     int delayMs_ = 15000;
+    QList<std::pair<QPointer<QSslSocket>, HttpAnswer>> held_;
     double randomFaultRate_ = 0;
     int randomFaultCount_ = 0;
     QRandomGenerator random_;

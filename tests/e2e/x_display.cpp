@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,21 +120,66 @@ std::optional<XWindowInfo> XDisplay::window(QSize size, const QString &title) co
 }
 
 QImage XDisplay::screenshot() const {
+    return grab(QRect(QPoint(0, 0), size_));
+}
+
+QImage XDisplay::grab(QRect area) const {
+    area &= QRect(QPoint(0, 0), size_);
+    if (area.isEmpty())
+        return {};
     Display *display = connection_->display;
-    XImage *shot = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(size_.width()),
-                             unsigned(size_.height()), AllPlanes, ZPixmap);
+    XImage *shot = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+                             unsigned(area.height()), AllPlanes, ZPixmap);
     if (!shot)
         return {};
-    QImage image(size_, QImage::Format_RGB32);
-    for (int y = 0; y < size_.height(); ++y) {
+    QImage image(area.size(), QImage::Format_RGB32);
+    // A 24-bit screen comes as 32-bit pixels 0x00RRGGBB in the machine's order: whole lines at once.
+    const bool direct =
+        shot->bits_per_pixel == 32 && shot->red_mask == 0xFF0000 && shot->green_mask == 0xFF00 &&
+        shot->blue_mask == 0xFF &&
+        shot->byte_order == (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? LSBFirst : MSBFirst);
+    for (int y = 0; y < area.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size_.width(); ++x) {
+        if (direct) {
+            const auto *source =
+                reinterpret_cast<const quint32 *>(shot->data + qsizetype(y) * shot->bytes_per_line);
+            for (int x = 0; x < area.width(); ++x)
+                line[x] = 0xFF000000u | (source[x] & 0xFFFFFFu);
+            continue;
+        }
+        for (int x = 0; x < area.width(); ++x) {
             const unsigned long pixel = XGetPixel(shot, x, y);
             line[x] = qRgb(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF));
         }
     }
     XDestroyImage(shot);
     return image;
+}
+
+QRgb XDisplay::pixel(QPoint at) const {
+    const QImage one = grab(QRect(at, QSize(1, 1)));
+    return one.isNull() ? 0 : one.pixel(0, 0) & 0xFFFFFF;
+}
+
+bool XDisplay::hasFocus(unsigned long window) const {
+    Display *display = connection_->display;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // Up from the focus window to the top-level under the root.
+    while (focus != None && focus != PointerRoot && focus != window) {
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return focus == window && window != None;
 }
 
 void XDisplay::requestClose(unsigned long window) const {
@@ -172,19 +218,21 @@ bool XDisplay::key(const QString &combo) const {
     return xdotool({QStringLiteral("key"), combo});
 }
 
-int changedPixels(const QImage &before, const QImage &after, QRect area) {
+int changedPixels(const QImage &before, const QImage &after) {
+    if (before.size() != after.size())
+        return before.width() * before.height();
     int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            changed += before.pixel(x, y) != after.pixel(x, y);
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x)
+            changed += (before.pixel(x, y) & 0xFFFFFF) != (after.pixel(x, y) & 0xFFFFFF);
     }
     return changed;
 }
 
-int pixelsOtherThan(const QImage &image, QRect area, QRgb background) {
+int pixelsOtherThan(const QImage &image, QRgb background) {
     int other = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
             other += (image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
     }
     return other;

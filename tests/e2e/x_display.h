@@ -38,6 +38,10 @@ public:
     // The first mapped top-level window of this size (and this title when given).
     std::optional<XWindowInfo> window(QSize size, const QString &title = {}) const;
     QImage screenshot() const;
+    QImage grab(QRect area) const; // a part of the screen
+    QRgb pixel(QPoint at) const;   // 0xRRGGBB
+    // Whether the keyboard focus is on this top-level window or inside it.
+    bool hasFocus(unsigned long window) const;
     // Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window) const;
 
@@ -56,9 +60,9 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-// How many pixels of `area` differ between two screenshots.
-int changedPixels(const QImage &before, const QImage &after, QRect area);
-// How many pixels of `area` are not `background`.
-int pixelsOtherThan(const QImage &image, QRect area, QRgb background);
+// How many pixels differ between two grabs of the same area.
+int changedPixels(const QImage &before, const QImage &after);
+// How many pixels of a grab are not `background`.
+int pixelsOtherThan(const QImage &image, QRgb background);
 
 } // namespace velmora::e2e

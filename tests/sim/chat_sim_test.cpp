@@ -95,6 +95,11 @@ private:
     Reply get(const QString &path, const QString &host = {}) { return finish(nam->get(request(path, host))); }
 
     Reply post(const QString &path, const QList<Field> &fields, bool withCsrf = true, int timeoutMs = 10000) {
+        return finish(startPost(path, fields, withCsrf, timeoutMs));
+    }
+
+    QNetworkReply *startPost(const QString &path, const QList<Field> &fields, bool withCsrf = true,
+                             int timeoutMs = 10000) {
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QList<Field> all = fields;
         if (withCsrf)
@@ -112,7 +117,7 @@ private:
             r.setRawHeader("Cookie", "MibewSessionID=" + sessionId.toLatin1() + "; ");
         QNetworkReply *reply = nam->post(r, multi);
         multi->setParent(reply);
-        return finish(reply);
+        return reply;
     }
 
     void fetchToken() {
@@ -493,6 +498,29 @@ private slots:
         sim->setDelayMs(200);
         sim->setFault(QStringLiteral("keep-away"), Fault::Delay);
         QCOMPARE(post(QStringLiteral("keep-away"), {}).status, 200);
+    }
+
+    void heldAnswersWaitForRelease() {
+        signIn();
+        sim->setFault(QStringLiteral("keep-away"), Fault::Hold, 1);
+        sim->setFault(QStringLiteral("keep-online"), Fault::Hold, 1);
+        // Each request reaches the world when it comes; only its answer waits.
+        QNetworkReply *away = startPost(QStringLiteral("keep-away"), {});
+        QTRY_COMPARE(sim->heldCount(), 1);
+        QCOMPARE(sim->world().op(3)->status, QStringLiteral("Отошёл"));
+        QNetworkReply *online = startPost(QStringLiteral("keep-online"), {});
+        QTRY_COMPARE(sim->heldCount(), 2);
+        QCOMPARE(sim->world().op(3)->status, QStringLiteral("В сети"));
+        QVERIFY(!away->isFinished() && !online->isFinished());
+
+        sim->releaseHeld();
+        QCOMPARE(sim->heldCount(), 0);
+        for (QNetworkReply *reply : {away, online}) {
+            const Reply answer = finish(reply);
+            QCOMPARE(answer.status, 200);
+            QCOMPARE(answer.json().value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        }
+        QCOMPARE(post(QStringLiteral("keep-away"), {}).status, 200); // each hold was used up
     }
 
     void faultCountsDown() {
