@@ -1,8 +1,39 @@
 #include "conversation/document/sanitizer.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace velmora;
+
+namespace {
+
+// The deepest nesting of elements a message keeps.
+constexpr int kDepth = 32;
+
+// The deepest nesting of elements in sanitised markup (well formed, allowed tags only).
+int nesting(const QString &markup) {
+    static const QRegularExpression tag(QStringLiteral("<(/?)([a-z]+)[^>]*>"));
+    int depth = 0;
+    int deepest = 0;
+    for (const QRegularExpressionMatch &match : tag.globalMatch(markup)) {
+        if (match.captured(2) == u"br")
+            continue;
+        depth += match.captured(1).isEmpty() ? 1 : -1;
+        deepest = qMax(deepest, depth);
+    }
+    return deepest;
+}
+
+// The text sanitised markup shows.
+QString textOf(QString markup) {
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return markup.remove(tag)
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+} // namespace
 
 class SanitizerTest : public QObject {
     Q_OBJECT
@@ -108,6 +139,109 @@ private slots:
     void outputIsStable() {
         QFETCH(QString, output);
         QCOMPARE(SanitizeMarkup(output), output);
+    }
+
+    // Nesting deeper than a message needs is flattened: the levels within the bound keep their
+    // elements, the deeper ones only their text.
+    void deepNestingIsFlattened_data() {
+        QTest::addColumn<int>("levels");
+        QTest::newRow("a little past the bound") << kDepth + 8;
+        QTest::newRow("far past the bound") << 5000;
+    }
+    void deepNestingIsFlattened() {
+        QFETCH(int, levels);
+        QString input;
+        QString expected;
+        for (int i = 0; i < levels; ++i) {
+            const QString text = QStringLiteral("%1 ").arg(i);
+            input += QStringLiteral("<span>") + text;
+            expected += (i < kDepth ? QStringLiteral("<span>") : QString()) + text;
+        }
+        input += QStringLiteral("</span>").repeated(levels) + QStringLiteral("after");
+        expected += QStringLiteral("</span>").repeated(kDepth) + QStringLiteral("after");
+        QCOMPARE(SanitizeMarkup(input), expected);
+    }
+
+    // Markup built to make parsing slow or deep: whatever its shape, the output nests no deeper than
+    // the bound, shows all of the text, and sanitises to itself.
+    void hostileShapes_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, const QString &input, const QString &text) {
+            QTest::newRow(name) << input << text;
+        };
+        const auto times = [](const char *unit, int n) { return QString::fromUtf8(unit).repeated(n); };
+        row("unclosed bold", times("<b>", 20000) + u'x', QStringLiteral("x"));
+        row("unclosed bold, short", times("<i>", 120) + u'x', QStringLiteral("x"));
+        row("unclosed spans with text", times("<span>y", 20000), times("y", 20000));
+        row("fonts with attributes", times("<font color=red size=2>z", 5000), times("z", 5000));
+        row("bold and italic mis-nested", times("<b><i>x</b></i>", 5000), times("x", 5000));
+        row("bold closed as italic", times("<b>x</i>", 5000), times("x", 5000));
+        row("links in links", times("<a href=\"https://a.example/\">l", 5000), times("l", 5000));
+        row("tables in cells", times("<table><tr><td>c", 3000), times("c", 3000));
+        row("lists in items", times("<ul><li>i", 5000), times("i", 5000));
+        row("blocks in paragraphs", times("<p><b><div>t</p>", 3000), times("t", 3000));
+        row("formatting across blocks", times("<b><div>", 2000) + times("</b>x", 2000), times("x", 2000));
+        QString distinct;
+        QString distinctShort;
+        for (int i = 0; i < 2000; ++i)
+            (i < 40 ? distinctShort : distinct) += QStringLiteral("<b id=%1>").arg(i);
+        row("formatting rebuilt in every paragraph",
+            QStringLiteral("<p>") + distinct + times("</p><p>x", 2000), times("x", 2000));
+        row("formatting rebuilt in every paragraph, short",
+            QStringLiteral("<p>") + distinctShort + times("</p><p>x", 40), times("x", 40));
+        QString attributes = QStringLiteral("<b");
+        for (int i = 0; i < 20000; ++i)
+            attributes += QStringLiteral(" a%1").arg(i);
+        row("many attributes", attributes + QStringLiteral(">x"), QStringLiteral("x"));
+        row("very deep", times("<span>", 300000) + u'x', QStringLiteral("x"));
+        row("very deep svg", QStringLiteral("<svg>") + times("<g>", 300000) + QStringLiteral("</svg>x"),
+            QStringLiteral("x"));
+    }
+    void hostileShapes() {
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        const QString output = SanitizeMarkup(input);
+        QVERIFY2(nesting(output) <= kDepth, qPrintable(output.left(2000)));
+        QCOMPARE(textOf(output), text);
+        QCOMPARE(SanitizeMarkup(output), output);
+    }
+
+    // A long message, or one with many tags, keeps what the same markup keeps in a short message.
+    void longMessagesKeepTheSameMarkup_data() {
+        QTest::addColumn<QString>("part");
+        const auto row = [](const char *name, const char *part) {
+            QTest::newRow(name) << QString::fromUtf8(part);
+        };
+        row("formatting",
+            "<b>жирный</b> и <i>курсив</i>, <u>1</u><s>2</s><em>3</em><strong>4</strong><span>5</span>");
+        row("paragraph and breaks", "a<br>b<BR/><p>c</p>d");
+        row("font attributes",
+            "<font size=\"+1\" color=\"#FF0000\" face=\"Arial, sans-serif\" onclick=x>f</font>"
+            "<font color=red size='1;x' face=\"a\\\"b\">g</font>");
+        row("links",
+            "<a href=\"https://example.org/?a=1&amp;b=2\" target=_top>go</a>"
+            "<a href=\" mailto:x@example.org \">m</a><a href='http://a.b/\"onmouseover=\"x'>q</a>"
+            "<a href=\"&#x20;JaVa&#x53;cript&colon;alert(1)\">j</a><a href=\"data:text/html,<b>\">d</a>");
+        row("entities and escapes",
+            "&lt;b&gt; &amp; &quot; a&nbsp;b&copy; 1 < 2 > 0 Tom & Jerry <3 </ b> <> </>");
+        row("code and foreign markup", "a<script>x='<b>'</script>b<style>p{}</style>c<iframe>i</iframe>"
+                                       "<svg><script>s</script><text>t</text></svg>d<math><mi>m</mi></math>e"
+                                       "<object>1<b>2</b></object><embed src=x><template>3</template>"
+                                       "<noscript>4</noscript><textarea>5</textarea><title>6</title>f");
+        row("comments and declarations",
+            "a<!-- <b>x</b> -->b<!---->c<!-->d<!DOCTYPE html>e<?xml x?>f<![CDATA[g]]>h");
+        row("other elements", "<div onclick=x>a</div><h1>b</h1><table><tr><td>c</td></tr></table>"
+                              "<img src=x onerror=y><blink>d</blink>");
+        row("raw text shown", "<xmp><b>&amp;</b></xmp>");
+        row("reference cut by a dropped tag", "&am<div>p; &#3<img>8;");
+        row("text left as plain text", "<plaintext><b>x</b>");
+        row("tag cut by the end", "<b onmouseover=alert(1)//");
+    }
+    void longMessagesKeepTheSameMarkup() {
+        QFETCH(QString, part);
+        const QString filler = QStringLiteral("<b>Много</b> текста &amp; тегов.<br>").repeated(200);
+        QCOMPARE(SanitizeMarkup(filler + part), SanitizeMarkup(filler) + SanitizeMarkup(part));
     }
 };
 

@@ -1,8 +1,9 @@
 // Whatever markup comes in, the sanitised text, parsed again as the page parses it, holds only the
-// allowed formatting elements with their checked attributes: no script, style, frame, object or
-// foreign element, no event handler, no link but http, https or mailto. Sanitising it again changes
-// nothing (up to the folding of CR into LF that parsing does), and a message block holding it stays one
-// closed block.
+// allowed formatting elements with their checked attributes, nested no deeper than the bound: no
+// script, style, frame, object or foreign element, no event handler, no link but http, https or mailto.
+// Sanitising it again changes nothing (up to the folding of CR into LF that parsing does), and a message
+// block holding it stays one closed block. Each input is also tried at the end of a long message, which
+// the sanitiser rewrites before parsing.
 #include "conversation/document/message_blocks.h"
 #include "conversation/document/sanitizer.h"
 
@@ -55,7 +56,10 @@ QString FoldLineBreaks(QString text) {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
 }
 
-const char *CheckElement(const GumboNode *node) {
+// The deepest nesting of elements the sanitised text may hold.
+constexpr int kDepth = 32;
+
+const char *CheckElement(const GumboNode *node, int depth) {
     if (node->type != GUMBO_NODE_ELEMENT)
         return nullptr;
     const GumboElement &element = node->v.element;
@@ -66,6 +70,8 @@ const char *CheckElement(const GumboNode *node) {
         return "a foreign element";
     if (!allowed.contains(element.tag))
         return "an element outside the allowlist";
+    if (element.tag != GUMBO_TAG_BR && ++depth > kDepth)
+        return "nesting deeper than the bound";
     for (unsigned int i = 0; i < element.attributes.length; ++i) {
         const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
         const char *name = attribute->name;
@@ -81,22 +87,19 @@ const char *CheckElement(const GumboNode *node) {
             return "a link that is not http, https or mailto";
     }
     for (unsigned int i = 0; i < element.children.length; ++i) {
-        if (const char *why = CheckElement(static_cast<const GumboNode *>(element.children.data[i])))
+        if (const char *why = CheckElement(static_cast<const GumboNode *>(element.children.data[i]), depth))
             return why;
     }
     return nullptr;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+void CheckMessage(const QString &input) {
     const QString output = SanitizeMarkup(input);
 
     {
         const Parsed parsed(output);
         for (unsigned int i = 0; i < parsed.top().length; ++i) {
-            if (const char *why = CheckElement(static_cast<const GumboNode *>(parsed.top().data[i])))
+            if (const char *why = CheckElement(static_cast<const GumboNode *>(parsed.top().data[i]), 0))
                 fail(why, input, output);
         }
     }
@@ -107,5 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Parsed block(MessageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), input));
     if (block.top().length != 1)
         fail("the message escaped its block", input, output);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    CheckMessage(input);
+    static const QString longMessage = QStringLiteral("<b>x</b><br>").repeated(100);
+    CheckMessage(longMessage + input);
     return 0;
 }

@@ -33,6 +33,10 @@ void addPayloads();
 void addStrippedLinks();
 // Whether `tag` is an allowed tag as the sanitiser writes it.
 bool IsAllowedTag(const QString &tag);
+// `payload` after many short lines, inside some nesting, as one long message.
+QString LongAround(const QString &payload) {
+    return QStringLiteral("<b>строка</b><br>").repeated(200) + QStringLiteral("<i>").repeated(20) + payload;
+}
 } // namespace
 
 class XssCorpusTest : public QObject {
@@ -114,10 +118,44 @@ private slots:
         QVERIFY2(output.contains(kept), qPrintable(output));
     }
 
+    // The same payloads inside a long message, which is rewritten before parsing: still only the
+    // allowed tags, and what a short message keeps is kept.
+    void longMessageHoldsOnlyAllowedTags_data() { addPayloads(); }
+    void longMessageHoldsOnlyAllowedTags() {
+        QFETCH(QString, payload);
+        QFETCH(QString, kept);
+        const QString output = SanitizeMarkup(LongAround(payload));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        qsizetype tags = 0;
+        for (const QRegularExpressionMatch &match : tag.globalMatch(output)) {
+            QVERIFY2(IsAllowedTag(match.captured()), qPrintable(match.captured()));
+            ++tags;
+        }
+        QCOMPARE(output.count(u'<'), tags);
+        QCOMPARE(SanitizeMarkup(output), output);
+        QVERIFY2(output.contains(kept), qPrintable(kept));
+    }
+
     void nothingRunsInTheView_data() { addPayloads(); }
     void nothingRunsInTheView() {
         QFETCH(QString, payload);
         showMessage(payload);
+        QCOMPARE(pageDamage(), QString());
+    }
+
+    // Payloads in a long message, at the top and past the deepest nesting kept, shown: nothing runs
+    // and the message stays one block.
+    void nothingRunsInDeepMarkup_data() {
+        QTest::addColumn<QString>("payload");
+        QTest::newRow("img onerror") << R"(<img src=x onerror="top.__canary=1">)";
+        QTest::newRow("svg onload") << R"(<svg onload="top.__canary=1"></svg>)";
+        QTest::newRow("script") << "<script>top.__canary=1</script>";
+        QTest::newRow("javascript link") << R"(<a href="javascript:top.__canary=1">x</a>)";
+        QTest::newRow("closing the block") << "</div></div><img src=x onerror=top.__canary=1>";
+    }
+    void nothingRunsInDeepMarkup() {
+        QFETCH(QString, payload);
+        showMessage(LongAround(payload) + QStringLiteral("<span>").repeated(3000) + payload);
         QCOMPARE(pageDamage(), QString());
     }
 
