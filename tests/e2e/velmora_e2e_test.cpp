@@ -113,6 +113,8 @@ private slots:
     void visitorCardStartsConversation();
     void messagesTravelBothWays();
     void switchingKeepsEachDraft();
+    void quickSendsArriveInPressOrder_data();
+    void quickSendsArriveInPressOrder();
     void banTransferAndCloseNameTheirVisitor();
     void closeBoxEndsAfterLogout();
     void restartSignsInByItself();
@@ -515,6 +517,58 @@ void VelmoraEndToEnd::switchingKeepsEachDraft() {
         QCOMPARE(sent.field(QStringLiteral("userid")), QString::number(send.userid));
         QCOMPARE(sent.field(QStringLiteral("msg")), send.msg);
     }
+}
+
+void VelmoraEndToEnd::quickSendsArriveInPressOrder_data() {
+    QTest::addColumn<bool>("switching");
+    QTest::newRow("in one conversation") << false;
+    QTest::newRow("switching between the presses") << true;
+}
+
+void VelmoraEndToEnd::quickSendsArriveInPressOrder() {
+    QFETCH(bool, switching);
+    STEP(readyMain());
+    int anna = 0, boris = 0;
+    STEP(anna = conversationWith(QStringLiteral("Anna")));
+    STEP(boris = conversationWith(QStringLiteral("Boris"))); // on top of Anna
+    const QString first = QStringLiteral("first, to Anna");
+    const QString second = switching ? QStringLiteral("second, to Boris") : QStringLiteral("second");
+    if (switching) { // Boris's draft waits in his conversation
+        QVERIFY(x_.click(inMain(dialogRow(0))));
+        QTRY_COMPARE_WITH_TIMEOUT(mainPixel(dialogRow(0)), kShownRow & 0xFFFFFF, kTimeout);
+        typeDraft(second);
+    }
+    QVERIFY(x_.click(inMain(dialogRow(1))));
+    QTRY_COMPARE_WITH_TIMEOUT(mainPixel(dialogRow(1)), kShownRow & 0xFFFFFF, kTimeout);
+    typeDraft(first);
+    QTRY_VERIFY_WITH_TIMEOUT(messageBoxInk() > 0, kTimeout);
+
+    // The first post gets no answer until released: the second press comes while it is posting.
+    sim_.setFault(QStringLiteral("operator/message"), chatsim::Fault::Hold);
+    QVERIFY(x_.key(QStringLiteral("ctrl+Return")));
+    QTRY_COMPARE_WITH_TIMEOUT(sim_.heldCount(), 1, kTimeout);
+    if (switching) {
+        QVERIFY(x_.click(inMain(dialogRow(0))));
+        QTRY_COMPARE_WITH_TIMEOUT(mainPixel(dialogRow(0)), kShownRow & 0xFFFFFF, kTimeout);
+        QVERIFY(x_.click(inMain(kMemo)));
+    } else {
+        typeDraft(second);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(messageBoxInk() > 0, kTimeout);
+    QVERIFY(x_.key(QStringLiteral("ctrl+Return")));
+    QTRY_COMPARE_WITH_TIMEOUT(messageBoxInk(), 0, kTimeout); // the press was taken
+    sim_.clearFaults();
+    sim_.releaseHeld();
+
+    QTRY_COMPARE_WITH_TIMEOUT(fieldsOf(QStringLiteral("operator/message")).size(), 2, kTimeout);
+    const QList<RecordedRequest> sent = fieldsOf(QStringLiteral("operator/message"));
+    QCOMPARE(sent.at(0).field(QStringLiteral("userid")), QString::number(anna));
+    QCOMPARE(sent.at(0).field(QStringLiteral("msg")), first + QStringLiteral("\n\r"));
+    QCOMPARE(sent.at(1).field(QStringLiteral("userid")), QString::number(switching ? boris : anna));
+    QCOMPARE(sent.at(1).field(QStringLiteral("msg")), second + QStringLiteral("\n\r"));
+    // Each once: the console polls on and posts no message again.
+    STEP(waitForUpdates(2));
+    QCOMPARE(fieldsOf(QStringLiteral("operator/message")).size(), 2);
 }
 
 void VelmoraEndToEnd::banTransferAndCloseNameTheirVisitor() {
