@@ -175,6 +175,14 @@ QList<TUserDialog> ParseDialogs(const QJsonObject &answer) {
     return ParseDialogSection(answer, QStringLiteral("dialogs"), false, nullptr);
 }
 
+TUserDialog ParseRequestDialog(const QJsonValue &value) {
+    const QJsonObject element = ElementObject(value);
+    TUserDialog dialog;
+    dialog.id = GetJsonInt(element, QStringLiteral("id"));
+    FillDialog(dialog, element, true);
+    return dialog;
+}
+
 QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,
                                        const std::function<void(qint32)> &onIdRead) {
     return ParseDialogSection(answer, QStringLiteral("requestdialogs"), true, onIdRead);

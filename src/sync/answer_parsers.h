@@ -12,8 +12,8 @@
 namespace velmora {
 
 // Decoders of one section of an answer object each. A missing section, an element of the wrong
-// shape, a missing key, a non-integer id or a bad message time raise AnswerError, and nothing of the
-// section is returned.
+// shape, a missing key or a non-integer id raise AnswerError, and nothing of the section is returned.
+// A message time no reader takes is shown as it came (LocalTimeText).
 
 // The "ops" section of the update answer, and one element of it.
 TOperators ParseOps(const QJsonObject &answer);
@@ -29,6 +29,8 @@ TUserDialog ParseDialog(const QJsonValue &element);
 // gets each element's id as soon as it is read, before the rest of the element.
 QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,
                                        const std::function<void(qint32)> &onIdRead);
+// One "requestdialogs" element, blocks by "toop".
+TUserDialog ParseRequestDialog(const QJsonValue &element);
 // The user/status answer's "usertyping": the last element wins; `visits` stays empty.
 TUserTyping ParseUserTyping(const QJsonObject &answer);
 // The user/open answer's messages. Never fails: keeps what was read before an error (the failing

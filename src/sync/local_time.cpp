@@ -1,7 +1,5 @@
 #include "sync/local_time.h"
 
-#include "service/json_access.h"
-
 #include <QDate>
 #include <QTime>
 
@@ -11,37 +9,62 @@ namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-bool AllDigits(QStringView text) {
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
+// Reads one to `maxDigits` digits at `at`; -1 when there is none.
+int readNumber(QStringView text, qsizetype &at, int maxDigits) {
+    int value = 0;
+    int digits = 0;
+    while (at < text.size() && digits < maxDigits && text.at(at) >= u'0' && text.at(at) <= u'9') {
+        value = value * 10 + (text.at(at).unicode() - u'0');
+        ++at;
+        ++digits;
     }
+    return digits > 0 ? value : -1;
+}
+
+bool readSeparator(QStringView text, qsizetype &at, char16_t separator) {
+    if (at >= text.size() || text.at(at) != separator)
+        return false;
+    ++at;
     return true;
 }
 
-// Strict "yyyy-MM-dd hh:mm:ss" read as UTC; date and time are read apart so that a local-time gap
-// (daylight saving) can never make a valid server time invalid.
-QDateTime ParseServerTime(const QString &dtime) {
-    if (dtime.size() != 19 || dtime.at(4) != u'-' || dtime.at(7) != u'-' || dtime.at(10) != u' ' ||
-        dtime.at(13) != u':' || dtime.at(16) != u':')
+} // namespace
+
+QDateTime ReadServerTime(QStringView text) {
+    qsizetype at = 0;
+    const int year = text.size() >= 4 ? readNumber(text, at, 4) : -1;
+    if (at != 4 || !readSeparator(text, at, u'-'))
         return {};
-    const QStringView v(dtime);
-    if (!AllDigits(v.mid(0, 4)) || !AllDigits(v.mid(5, 2)) || !AllDigits(v.mid(8, 2)) ||
-        !AllDigits(v.mid(11, 2)) || !AllDigits(v.mid(14, 2)) || !AllDigits(v.mid(17, 2)))
+    const int month = readNumber(text, at, 2);
+    if (month < 0 || !readSeparator(text, at, u'-'))
         return {};
-    const QDate date(v.mid(0, 4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
-    const QTime time(v.mid(11, 2).toInt(), v.mid(14, 2).toInt(), v.mid(17, 2).toInt());
+    const int day = readNumber(text, at, 2);
+    if (day < 0 || !readSeparator(text, at, u' '))
+        return {};
+    const int hour = readNumber(text, at, 2);
+    if (hour < 0 || !readSeparator(text, at, u':'))
+        return {};
+    const int minute = readNumber(text, at, 2);
+    int second = 0;
+    if (minute >= 0 && at < text.size()) {
+        if (!readSeparator(text, at, u':') || (second = readNumber(text, at, 2)) < 0)
+            return {};
+    }
+    if (minute < 0 || at != text.size())
+        return {};
+    // Date and time are checked apart, so that a local-time gap (daylight saving) never makes a valid
+    // server time invalid.
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
 }
 
-} // namespace
-
 QString LocalTimeText(const QString &dtime) {
-    const QDateTime utc = ParseServerTime(dtime);
+    const QDateTime utc = ReadServerTime(dtime);
     if (!utc.isValid())
-        throw AnswerError("not a server time: " + dtime.left(40).toStdString());
+        return dtime; // shown as it came: one odd time must not keep its whole answer from being read
     const QDateTime local = utc.toLocalTime();
     if (local.time() == QTime(0, 0))
         return local.date().toString(QStringLiteral("yyyy-MM-dd"));

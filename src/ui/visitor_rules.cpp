@@ -1,52 +1,14 @@
 #include "ui/visitor_rules.h"
 
 #include "service/json_access.h"
-
-#include <QDate>
-#include <QTime>
+#include "sync/local_time.h"
 
 #include <algorithm>
 
 namespace velmora {
 
-namespace {
-
-// The number written by the digits text[from, from + count), or -1 when one is not a digit.
-int digitsAt(const QString &text, int from, int count) {
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// "yyyy-MM-dd HH:mm:ss", read by hand: the list reads one per visitor and tick.
-QDateTime readVisitTime(const QString &text) {
-    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' ' ||
-        text.at(13) != u':' || text.at(16) != u':')
-        return {};
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    const int hour = digitsAt(text, 11, 2);
-    const int minute = digitsAt(text, 14, 2);
-    const int second = digitsAt(text, 17, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
-        return {};
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
-}
-
-} // namespace
-
 qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc) {
-    const QDateTime visit = readVisitTime(visittime);
+    const QDateTime visit = ReadServerTime(visittime);
     if (!visit.isValid())
         throw AnswerError("not a visit time: " + visittime.left(40).toStdString());
     return qAbs(visit.secsTo(nowUtc)) / 60;

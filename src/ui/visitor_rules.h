@@ -21,8 +21,8 @@ inline const QString kAllVisitorSites = QStringLiteral("Все сайты");
 // The status picture of a visitor row.
 enum class VisitorIcon { None, InDialog, Visitor, Missed, DialogRequest };
 
-// Whole minutes between `nowUtc` and the visit time "yyyy-MM-dd hh:mm:ss" (UTC), without sign:
-// 59 s give 0, 119 s give 1. A visit time of any other form is an AnswerError.
+// Whole minutes between `nowUtc` and the visit time (UTC, read as ReadServerTime reads it), without
+// sign: 59 s give 0, 119 s give 1. A visit time it cannot read is an AnswerError.
 qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc);
 
 // The name a visitor row shows: `name`, or `ip` when the name is empty.

@@ -244,17 +244,20 @@ private slots:
         QTRY_VERIFY(card->isHidden());
     }
 
-    // A message time that cannot be read: an error box, nothing added, the card stays usable.
-    void badTime() {
+    // A message time that cannot be read shows as it came: the conversation opened on the server is
+    // still listed, with every message.
+    void oddTimeStillAddsTheConversation() {
         fx->sim.setAnswerOverride(
             QStringLiteral("user/open"),
             R"({"dialogs":[{"msg":"a","dtime":"2024-05-01 10:00:00","toop":"1"},{"msg":"b","dtime":"вчера","toop":"0"}]})");
         card->show();
         card->SetUserInfo(visitor(102));
         QCoro::waitFor(card->Image1Click());
-        QVERIFY(host.calls.isEmpty());
-        QVERIFY(messageBox());
-        QCOMPARE(messageBox()->icon(), QMessageBox::Critical);
+        QVERIFY(!messageBox());
+        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
+        const QString transcript = host.inserted.last().innerHTML;
+        QVERIFY(transcript.contains(
+            MessageBlock(MessageKind::Operator, QStringLiteral("вчера"), QStringLiteral("b"))));
         QVERIFY(card->Image1->isEnabled());
         QVERIFY(!card->opening());
     }

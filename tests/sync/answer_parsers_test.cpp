@@ -159,6 +159,13 @@ private slots:
         QTest::newRow("markup sanitised, bold stays")
             << QJsonArray{Message("2020-01-02 10:00:00", "<b>да</b><img src=x onerror=alert(1)>", "1")}
             << Block("style9", "A0A0A0", t, "<b>да</b>") << Block("style9", "A0A0A0", t, "<b>да</b>");
+        // A time no reader takes is shown as it came; the section still reads.
+        QTest::newRow("odd time") << QJsonArray{Message("02.01.2020 10:00", "x", "1")}
+                                  << Block("style9", "A0A0A0", "02.01.2020 10:00", "x")
+                                  << Block("style9", "A0A0A0", "02.01.2020 10:00", "x");
+        QTest::newRow("short time fields")
+            << QJsonArray{Message("2020-1-2 10:0", "x", "1")} << Block("style9", "A0A0A0", t, "x")
+            << Block("style9", "A0A0A0", t, "x");
         QTest::newRow("in order")
             << QJsonArray{Message("2020-01-02 10:00:00", "a", "1"), Message("2020-01-02 10:00:05", "b", "0")}
             << Block("style9", "A0A0A0", t, "a") + Block("style9", "A0A0A0", "2020-01-02 16:00:05", "b")
@@ -288,9 +295,6 @@ private slots:
                 << QByteArray(name) << QJsonValue(QJsonArray{dialogWithoutMsgs});
             QTest::addRow("%s name an object", name)
                 << QByteArray(name) << QJsonValue(QJsonArray{dialogObjectName});
-            QTest::addRow("%s bad dtime", name)
-                << QByteArray(name)
-                << QJsonValue(QJsonArray{DialogElement(1, {Message("02.01.2020 10:00", "x", "1")})});
             QTest::addRow("%s message without msg", name)
                 << QByteArray(name)
                 << QJsonValue(QJsonArray{

@@ -49,7 +49,30 @@ private slots:
         QCOMPARE(LocalTimeText(server), local);
     }
 
-    void rejects_data() {
+    // Read as a locale-driven reader reads "yyyy-mm-dd hh:nn:ss": one- or two-digit fields, optional
+    // seconds.
+    void readsLikeALocaleReader_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("local");
+        QTest::newRow("one-digit fields") << "2020-1-2 3:4:5"
+                                          << "2020-01-02 09:04:05";
+        QTest::newRow("no seconds") << "2020-01-02 10:00"
+                                    << "2020-01-02 16:00:00";
+        QTest::newRow("one-digit minute, no seconds") << "2020-01-02 10:5"
+                                                      << "2020-01-02 16:05:00";
+        QTest::newRow("midnight without seconds") << "2020-01-02 18:00"
+                                                  << "2020-01-03";
+    }
+    void readsLikeALocaleReader() {
+        QFETCH(QString, server);
+        QFETCH(QString, local);
+        setZone("UTC-6");
+        QCOMPARE(LocalTimeText(server), local);
+    }
+
+    // A text that is no time is shown as it came: one odd time must not keep its answer from being
+    // read tick after tick.
+    void showsAnOddTimeAsItCame_data() {
         QTest::addColumn<QString>("server");
         QTest::newRow("empty") << "";
         QTest::newRow("date alone") << "2020-01-02";
@@ -58,10 +81,15 @@ private slots:
         QTest::newRow("hour 24") << "2020-01-02 24:00:00";
         QTest::newRow("trailing text") << "2020-01-02 10:00:00Z";
         QTest::newRow("sign in a field") << "2020-01-+2 10:00:00";
+        QTest::newRow("three-digit field") << "2020-001-02 10:00:00";
+        QTest::newRow("two-digit year") << "20-01-02 10:00:00";
+        QTest::newRow("seconds cut") << "2020-01-02 10:00:";
+        QTest::newRow("a word") << "вчера";
     }
-    void rejects() {
+    void showsAnOddTimeAsItCame() {
         QFETCH(QString, server);
-        QVERIFY_THROWS_EXCEPTION(AnswerError, LocalTimeText(server));
+        QVERIFY(!ReadServerTime(server).isValid());
+        QCOMPARE(LocalTimeText(server), server);
     }
 
     void formatsOwnTime() {
