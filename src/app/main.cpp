@@ -1,6 +1,7 @@
 // Creates the application and its windows in order: the main window, the sign-in window, the
 // operator picker, the notice and the visitor card; then runs the event loop.
 #include "service/launch_options.h"
+#include "service/settings_place.h"
 #include "session/demo_server.h"
 #include "session/sign_in_window.h"
 #include "ui/console.h"
@@ -43,8 +44,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
-    QSettings settings;
-    LaunchOptions options = ParseLaunchOptions(app.arguments(), ConfigFromSettings(settings));
+    LaunchOptions options = ParseLaunchOptions(app.arguments(), ConfigFromSettings(*openSettings()));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", qPrintable(options.error), qPrintable(options.usage));
         return 2;
@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
     QObject::connect(&session, &SessionController::quitRequested, &app, [&] {
         state.AllowClose = true;
         form4.removeTrayIcon();
-        QSettings().sync();
+        openSettings()->sync();
         std::_Exit(0);
     });
 

@@ -240,6 +240,13 @@ void ChatPage::fillDetails(const TUserDialog &entry) {
     setValue(Label17, entry.visits);
 }
 
+void ChatPage::clearPage() {
+    Memo1->setPlainText(kGreeting);
+    fillDetails(TUserDialog{});
+    Label33->clear();
+    WebBrowser1->ShowTranscript(kTranscriptOpening + kTranscriptClosing);
+}
+
 void ChatPage::setVisitorStatus(const TUserTyping &status) {
     Label11->setText(status.watch);
     setValue(Label13, status.onsitetime);

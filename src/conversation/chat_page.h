@@ -36,6 +36,9 @@ public:
     void fillDetails(const TUserDialog &entry);
     // Page, time on site and pages viewed, and the typing strip; the visit count stays.
     void setVisitorStatus(const TUserTyping &status);
+    // The page as it is before any conversation was shown: the greeting in the box, no details, an
+    // empty transcript.
+    void clearPage();
 
     // Details pane.
     Panel *Panel6;         // the pane, #E8E8E8

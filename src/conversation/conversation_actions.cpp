@@ -42,9 +42,15 @@ ConversationActions::ConversationActions(AppState &state, ChatApi &api, const Co
             [this](const OutgoingMessage &message) { giveBack(message, false); });
 }
 
+void ConversationActions::tellConnectionLost(quint64 generation) {
+    // A box about a session that has ended would stand over the next one.
+    if (generation == state_.SessionGeneration)
+        showMessage(screen_.window, connectionLostText());
+}
+
 void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
     if (tell)
-        showMessage(screen_.window, connectionLostText());
+        tellConnectionLost(message.generation);
     const int pos = GetDialogUserId(state_.Dialogs, message.userid);
     if (pos < 0)
         return;
@@ -127,6 +133,7 @@ QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
         mark->setEnabled(false);
     }
     QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
     const HttpResult result = co_await api_.userClose(id);
     if (!self)
         co_return;
@@ -134,7 +141,7 @@ QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
     if (!result.ok) {
         if (mark)
             mark->setEnabled(true);
-        showMessage(screen_.window, connectionLostText());
+        tellConnectionLost(generation);
         co_return;
     }
     hideNotice();
@@ -159,13 +166,14 @@ QCoro::Task<> ConversationActions::Label19Click() {
     const qint32 id = state_.DetailsUserId;
     setBanEnabled(false);
     QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
     const HttpResult result = co_await api_.ban(id, kBanDays, kBanComment);
     if (!self)
         co_return;
     banning_ = false;
     setBanEnabled(true);
     if (!result.ok) {
-        showMessage(screen_.window, connectionLostText());
+        tellConnectionLost(generation);
         co_return;
     }
     if (state_.ShownDialogId == id || state_.ShownDialogId < 0) {
@@ -201,6 +209,7 @@ QCoro::Task<> ConversationActions::Button2Click() {
     ChatPage *page = screen_.page;
     page->Button2->setEnabled(false);
     QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
     const HttpResult result =
         co_await api_.saveUserComment(state_.DetailsUserId, page->Edit1->text(), page->Edit2->text(),
                                       page->Edit3->text(), page->Memo2->toPlainText());
@@ -209,7 +218,7 @@ QCoro::Task<> ConversationActions::Button2Click() {
     saving_ = false;
     screen_.page->Button2->setEnabled(true);
     if (!result.ok)
-        showMessage(screen_.window, connectionLostText());
+        tellConnectionLost(generation);
 }
 
 } // namespace velmora

@@ -64,6 +64,8 @@ public:
     void giveBack(const OutgoingMessage &message, bool tell);
 
 private:
+    // "Отсутствует связь с сервером", unless the session `generation` has ended meanwhile.
+    void tellConnectionLost(quint64 generation);
     void storePage(int pos);
     void loadPage(qint32 id);
     void setBanEnabled(bool enabled);

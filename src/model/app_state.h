@@ -33,6 +33,10 @@ struct AppState {
     qint32 ShownDialogId = -1;        // the conversation whose row is white (shown), -1 when none
     qint32 DetailsUserId = 0;         // the visitor whose details fill the chat page (Edit1.Tag)
     QString LastAnswerText;           // raw text of the last update or automatic login answer (Memo3)
+    // Raised by every sign-in attempt and every sign-out: a flow that finds it changed after a wait
+    // belongs to a session that has ended and must neither apply nor show anything.
+    quint64 SessionGeneration = 0;
+    QString SignedInOperator; // who the last accepted sign-in was: the API host and the operator's id
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

@@ -130,8 +130,8 @@ QCoro::Task<HttpResult> ChatApi::redirect(qint32 userid, qint32 opid) {
                                     state_.SessionId);
 }
 
-QCoro::Task<HttpResult> ChatApi::download(QUrl url) {
-    co_return co_await client_.get(url);
+QCoro::Task<HttpResult> ChatApi::download(QUrl url, qint64 maxBytes) {
+    co_return co_await client_.get(url, CookieScope::None, maxBytes);
 }
 
 } // namespace velmora

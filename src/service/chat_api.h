@@ -23,6 +23,8 @@ public:
     RequestSlot &secondSlot() { return second_; }
     // The operator's messages, posted one at a time in press order.
     MessageQueue &messages() { return messages_; }
+    // The session the requests made now belong to (AppState::SessionGeneration).
+    quint64 sessionGeneration() const { return state_.SessionGeneration; }
 
     // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
     QCoro::Task<HttpResult> getCsrfToken();
@@ -48,8 +50,8 @@ public:
     QCoro::Task<HttpResult> deleteSite(qint32 siteid);
     QCoro::Task<HttpResult> redirect(qint32 userid, qint32 opid); // console host
 
-    // A picture by URL (avatars).
-    QCoro::Task<HttpResult> download(QUrl url);
+    // A picture by URL (avatars); an answer longer than `maxBytes` is dropped as it arrives.
+    QCoro::Task<HttpResult> download(QUrl url, qint64 maxBytes);
 
 private:
     MultipartForm csrfForm() const;

@@ -93,6 +93,17 @@ protected:
     }
 };
 
+// Every request goes over TLS: a URL of another scheme is never sent.
+bool isHttps(const QUrl &url) {
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+HttpResult notHttps(const QUrl &url) {
+    HttpResult result;
+    result.error = QStringLiteral("not an https address: %1").arg(url.toString(QUrl::RemoveUserInfo));
+    return result;
+}
+
 } // namespace
 
 ChatClient::ChatClient(ServerConfig config, QObject *parent)
@@ -121,8 +132,21 @@ QNetworkRequest ChatClient::makeRequest(const QUrl &url, CookieScope scope) cons
     return request;
 }
 
-QCoro::Task<HttpResult> ChatClient::get(QUrl url, CookieScope scope) {
+QCoro::Task<HttpResult> ChatClient::get(QUrl url, CookieScope scope, qint64 maxBytes) {
+    if (!isHttps(url))
+        co_return notHttps(url);
     QNetworkReply *reply = manager_.get(makeRequest(url, scope));
+    if (maxBytes >= 0) {
+        // Stopped as soon as it says, or shows, that it is too long: nothing past the cap is kept.
+        const auto tooLong = [reply, maxBytes](qint64 received) {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (received > maxBytes || (length.isValid() && length.toLongLong() > maxBytes))
+                reply->abort();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [tooLong] { tooLong(0); });
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [tooLong](qint64 received, qint64) { tooLong(received); });
+    }
     co_return co_await finish(reply);
 }
 
@@ -139,6 +163,8 @@ QNetworkRequest ChatClient::postRequest(const QUrl &url, const std::optional<QSt
 
 QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                          CookieScope scope) {
+    if (!isHttps(url))
+        co_return notHttps(url);
     const QNetworkRequest request = postRequest(url, sessionId, scope);
     QHttpMultiPart *multi = form.toHttpMultiPart(nullptr);
     QNetworkReply *reply = manager_.post(request, multi);
@@ -147,6 +173,8 @@ QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::opti
 }
 
 QCoro::Task<HttpResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
+    if (!isHttps(url))
+        co_return notHttps(url);
     // Qt repeats a post whose connection closed before any answer, once it has rewound the body. This
     // body cannot be rewound, and it is not copied into a buffer first (its length is known), so a
     // repeat fails with ContentReSendError instead.

@@ -41,8 +41,9 @@ public:
     // Starts a new sign-in cookie scope: cookies set before are forgotten.
     void resetSignInCookies();
 
-    // A GET; never throws, the result tells how it ended.
-    QCoro::Task<HttpResult> get(QUrl url, CookieScope scope = CookieScope::None);
+    // A GET; never throws, the result tells how it ended. An answer that says or turns out to be
+    // longer than `maxBytes` (when not negative) is aborted and fails.
+    QCoro::Task<HttpResult> get(QUrl url, CookieScope scope = CookieScope::None, qint64 maxBytes = -1);
     // A multipart POST with the given fields; `sessionId` set adds the session cookie line.
     QCoro::Task<HttpResult> post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                  CookieScope scope = CookieScope::None);

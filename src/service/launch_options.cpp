@@ -6,10 +6,24 @@
 
 namespace velmora {
 
+namespace {
+
+// A host as given: a final "/" is not part of it.
+QString withoutFinalSlash(QString host) {
+    if (host.endsWith(u'/'))
+        host.chop(1);
+    return host;
+}
+
+} // namespace
+
 ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base) {
-    base.apiHost = settings.value(QStringLiteral("server/apiHost"), base.apiHost).toString();
-    base.consoleHost = settings.value(QStringLiteral("server/consoleHost"), base.consoleHost).toString();
-    base.webHost = settings.value(QStringLiteral("server/webHost"), base.webHost).toString();
+    base.apiHost =
+        withoutFinalSlash(settings.value(QStringLiteral("server/apiHost"), base.apiHost).toString());
+    base.consoleHost =
+        withoutFinalSlash(settings.value(QStringLiteral("server/consoleHost"), base.consoleHost).toString());
+    base.webHost =
+        withoutFinalSlash(settings.value(QStringLiteral("server/webHost"), base.webHost).toString());
     base.caFile = settings.value(QStringLiteral("tls/caFile"), base.caFile).toString();
     return base;
 }
@@ -64,20 +78,22 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     result.help = parser.isSet(helpOption);
     result.demo = parser.isSet(demoOption);
 
+    // A host from the command line or, when none is given there, from the settings file gets the same
+    // checks: no request ever goes to a host that is not https.
     const struct {
         const QCommandLineOption &option;
         QString ServerConfig::*field;
         const char *name;
-    } hosts[] = {{apiOption, &ServerConfig::apiHost, "--api-host"},
-                 {consoleOption, &ServerConfig::consoleHost, "--console-host"},
-                 {webOption, &ServerConfig::webHost, "--web-host"}};
+        const char *setting;
+    } hosts[] = {{apiOption, &ServerConfig::apiHost, "--api-host", "server/apiHost"},
+                 {consoleOption, &ServerConfig::consoleHost, "--console-host", "server/consoleHost"},
+                 {webOption, &ServerConfig::webHost, "--web-host", "server/webHost"}};
     for (const auto &host : hosts) {
-        if (!parser.isSet(host.option))
-            continue;
-        QString value = parser.value(host.option);
-        if (value.endsWith(u'/'))
-            value.chop(1);
-        if (const QString error = CheckHostUrl(QLatin1String(host.name), value); !error.isEmpty()) {
+        const bool given = parser.isSet(host.option);
+        const QString value =
+            given ? withoutFinalSlash(parser.value(host.option)) : result.config.*host.field;
+        const QLatin1String name(given ? host.name : host.setting);
+        if (const QString error = CheckHostUrl(name, value); !error.isEmpty()) {
             result.error = error;
             return result;
         }

@@ -18,10 +18,12 @@ struct LaunchOptions {
 };
 
 // The server settings from the settings file ("server/apiHost", "server/consoleHost",
-// "server/webHost", "tls/caFile") over the built-in defaults.
+// "server/webHost", "tls/caFile") over the built-in defaults; a final "/" of a host is dropped.
 ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base = {});
 
-// Parses the command line (arguments[0] is the program) over `base`.
+// Parses the command line (arguments[0] is the program) over `base`. Every host, given on the command
+// line or taken from `base`, must pass CheckHostUrl; a bad one is the error, named after its option or
+// its setting.
 LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base);
 
 // An https URL with a host and nothing after it but an optional port and "/"; empty when good.

@@ -12,6 +12,7 @@ namespace velmora {
 
 QCoro::Task<bool> MessageQueue::send(OutgoingMessage message) {
     const quint64 ticket = ++issued_;
+    message.generation = api_.sessionGeneration();
     queue_.append({ticket, message});
     QPointer<MessageQueue> self(this);
     const auto queued = [this, ticket] {

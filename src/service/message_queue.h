@@ -12,10 +12,11 @@ class ChatApi;
 
 // One operator message on its way: taken at the press, posted in its turn.
 struct OutgoingMessage {
-    qint32 userid = 0; // the conversation it was written in
-    QString msg;       // the prepared text, posted as "msg"
-    QString typed;     // the message box's text at the press: given back when the message is not sent
-    QString block;     // the operator's block shown for it in that conversation's transcript
+    qint32 userid = 0;      // the conversation it was written in
+    QString msg;            // the prepared text, posted as "msg"
+    QString typed;          // the message box's text at the press: given back when the message is not sent
+    QString block;          // the operator's block shown for it in that conversation's transcript
+    quint64 generation = 0; // the session it was written in (set when queued)
 };
 
 // The operator's messages, posted one at a time in press order: a message sent while another is

@@ -19,6 +19,7 @@ const QString Zero = QStringLiteral("0");
 
 QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
     QPointer<TForm8> form = &form_;
+    ++state_.SessionGeneration;
     QString login;
     try {
         state_.CsrfToken = Zero;
@@ -48,10 +49,14 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         target_.setLastAnswerText(QString::fromUtf8(answer.body));
         const QJsonObject keys = LoginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
+            // A refusal says why when the server gave a reason.
+            if (keys.contains(QStringLiteral("code")) && keys.contains(QStringLiteral("message")))
+                showPlainMessage(form, GetJsonString(keys, QStringLiteral("message")), QMessageBox::Critical);
             showSignInWindow(login);
             co_return;
         }
-        GetJsonString(keys, QStringLiteral("id")); // required; its value is not used
+        const QString id = GetJsonString(keys, QStringLiteral("id")); // required
+        target_.beginSession(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         if (!avatar.isEmpty())
             target_.loadOperatorAvatar(avatar, false);
@@ -65,7 +70,9 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         state_.ExitRequested = false;
         target_.showSignedIn();
     } catch (const std::exception &error) {
+        // Whatever went wrong, the operator ends at the sign-in window, never at an empty main window.
         reportFlowError(form, error);
+        showSignInWindow(login);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "session/credential_store.h"
 
+#include "service/settings_place.h"
+
 #include <QScopedPointer>
 #include <QSettings>
 
@@ -8,25 +10,22 @@
 
 namespace velmora {
 
-namespace {
-QString &profileName() {
-    static QString name = QStringLiteral("Velmora");
-    return name;
+void CredentialStore::setProfile(const QString &name) {
+    setSettingsProfile(name);
 }
-} // namespace
 
-void CredentialStore::setProfile(const QString &name) { profileName() = name; }
-
-QString CredentialStore::profile() { return profileName(); }
+QString CredentialStore::profile() {
+    return settingsProfile();
+}
 
 namespace {
 
 const QString Zero = QStringLiteral("0");
 
-// The settings of the session: organisation "Velmora", application the profile, group "cookie".
+// The settings of the session: the profile's settings, group "cookie".
 struct CookieSettings {
-    QSettings settings{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                       CredentialStore::profile()};
+    std::unique_ptr<QSettings> owned = openSettings();
+    QSettings &settings = *owned;
     CookieSettings() { settings.beginGroup(QStringLiteral("cookie")); }
     ~CookieSettings() {
         settings.endGroup();

@@ -14,6 +14,10 @@ QJsonObject LoginAnswerKeys(const QByteArray &answer) {
     return document.isObject() ? document.object() : QJsonObject();
 }
 
+QString OperatorKey(const QString &apiHost, const QString &id) {
+    return apiHost + u'\n' + id;
+}
+
 void InsertAnswerSites(AppState &state, SignInTarget &target, const QByteArray &answer) {
     state.Sites = ParseSites(answer);
     const TSitesArray sites = state.Sites; // the boxes are made from this answer's copy

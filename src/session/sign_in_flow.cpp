@@ -45,6 +45,7 @@ QCoro::Task<> SignInFlow::Image1Click() {
     if (login.size() < 2 || password.size() < 2)
         co_return;
     ButtonBusy busy(form->Image1);
+    ++state_.SessionGeneration;
 
     try {
         state_.CsrfToken = QStringLiteral("0");
@@ -70,7 +71,8 @@ QCoro::Task<> SignInFlow::Image1Click() {
             showPlainMessage(form, QStringLiteral("Пользователь не найден!"));
             co_return;
         }
-        GetJsonString(keys, QStringLiteral("id")); // required; its value is not used
+        const QString id = GetJsonString(keys, QStringLiteral("id")); // required
+        target_.beginSession(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         target_.loadOperatorAvatar(avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar,
                                    true);

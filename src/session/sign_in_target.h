@@ -29,6 +29,10 @@ public:
     virtual void showSignedIn() = 0;
     // Hides the main window (the sign-in window is shown by the caller).
     virtual void hideMain() = 0;
+    // A sign-in was accepted for `operatorKey` (OperatorKey). When it names another operator than the
+    // last accepted one, the console starts empty: no conversation, draft, transcript or visitor of
+    // the other operator stays. The same operator again keeps them.
+    virtual void beginSession(const QString &operatorKey) = 0;
 };
 
 } // namespace velmora

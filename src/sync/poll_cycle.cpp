@@ -2,11 +2,10 @@
 
 #include "conversation/document/message_blocks.h"
 #include "service/json_access.h"
+#include "service/settings_place.h"
 #include "sync/answer_parsers.h"
 #include "sync/open_user_dialog.h"
 #include "sync/section_memo.h"
-
-#include <QSettings>
 
 #include <qcoro/qcorosignal.h>
 
@@ -26,19 +25,20 @@ QString orPlaceholder(const QString &value, const QString &placeholder) {
     return value.isEmpty() ? placeholder : value;
 }
 
-// The waiting conversation `id` of the answer as the "dialogs" section gives an open one: only what
-// the visitor wrote, as visitor blocks (the operator's own messages are shown already).
+// The waiting conversation `id` of the answer as new messages for the listed one: what the visitor
+// wrote and the other messages, each block of its kind; the operator's own messages are shown already.
 TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
     for (const QJsonValue &value : GetJsonArray(answer, QStringLiteral("requestdialogs"))) {
         QJsonObject element = ElementObject(value);
         if (ToInt32(GetJsonString(element, QStringLiteral("id"))) != id)
             continue;
-        QJsonArray visitorMsgs;
+        QJsonArray notOwn;
         for (const QJsonValue &msg : GetJsonArray(element, QStringLiteral("msgs")))
-            if (GetJsonString(ElementObject(msg), QStringLiteral("toop")) == u"1")
-                visitorMsgs.append(msg);
-        element.insert(QStringLiteral("msgs"), visitorMsgs);
-        return ParseDialog(element);
+            if (KindFromToop(GetJsonString(ElementObject(msg), QStringLiteral("toop"))) !=
+                MessageKind::Operator)
+                notOwn.append(msg);
+        element.insert(QStringLiteral("msgs"), notOwn);
+        return ParseRequestDialog(element);
     }
     return {};
 }
@@ -50,7 +50,7 @@ PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *par
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, [this] { PollTimerProc(); });
     exitProcess_ = [] {
-        QSettings().sync();
+        openSettings()->sync();
         std::_Exit(0);
     };
 }
@@ -78,6 +78,7 @@ QCoro::Task<> PollCycle::PollTimerProc() {
         co_return;
 
     busy_ = true;
+    tickGeneration_ = state_.SessionGeneration;
     try {
         co_await fullCycle();
     } catch (...) {
@@ -318,10 +319,14 @@ QCoro::Task<> PollCycle::typingStep() {
     if (text != state_.LastDraftText) {
         if (state_.TypingState != 1) {
             co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("1"));
+            if (stopped())
+                co_return;
             state_.TypingState = 1;
         }
     } else if (state_.TypingState != 2) {
         co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("0"));
+        if (stopped())
+            co_return;
         state_.TypingState = 2;
     }
     state_.LastDraftText = view_.draftText();
@@ -333,6 +338,8 @@ QCoro::Task<> PollCycle::statusStep() {
     if (state_.ShownDialogId < 0 || state_.ShownDialogId != id)
         co_return;
     const QString answer = co_await api_.userStatus(id);
+    if (stopped())
+        co_return;
     const TUserTyping status = ParseUserTyping(ParseAnswerObject(answer.toUtf8()));
     // The operator may have switched conversations meanwhile: this status belongs to `id` only.
     if (state_.DetailsUserId != id || state_.ShownDialogId != id)

@@ -45,9 +45,12 @@ signals:
     void tickFinished(); // a full cycle ended (tests wait for it)
 
 private:
-    // The exit began or the operator signed out while a request waited: the rest of the tick is dropped,
-    // so nothing is posted in, or applied from, a session that has ended.
-    bool stopped() const { return exiting_ || state_.SignedOut; }
+    // The exit began, or the session the tick began in ended (a sign-out, perhaps a new sign-in),
+    // while a request waited: the rest of the tick is dropped, so nothing is posted in, or applied
+    // from, a session that has ended.
+    bool stopped() const {
+        return exiting_ || state_.SignedOut || state_.SessionGeneration != tickGeneration_;
+    }
     void presenceStep();
     QCoro::Task<> sendPresence(bool online);
     QCoro::Task<> fullCycle();
@@ -68,6 +71,7 @@ private:
     QTimer timer_;
     bool busy_ = false;
     bool exiting_ = false;
+    quint64 tickGeneration_ = 0;          // the session the running full cycle began in
     std::optional<bool> pendingPresence_; // a change seen while busy: sent first in the next full cycle
     std::function<void()> exitProcess_;
     // The last sections applied whole: "ops" with each element's record, "users" with each element's

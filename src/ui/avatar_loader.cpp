@@ -6,8 +6,15 @@
 namespace velmora {
 
 namespace {
+
 const char *const ProportionalProperty = "proportional";
+const char *const WantedProperty = "avatarWanted"; // the name of the picture the control asked for last
+
+bool wants(const QLabel *image, const QString &name) {
+    return image->property(WantedProperty).toString() == name;
 }
+
+} // namespace
 
 QUrl avatarUrl(const ServerConfig &config, const QString &name) {
     if (name.startsWith(QLatin1String("https://"))) {
@@ -30,6 +37,11 @@ void setProportional(QLabel *image, bool proportional) {
     image->setProperty(ProportionalProperty, proportional);
 }
 
+void clearPicture(QLabel *image) {
+    image->setProperty(WantedProperty, QString());
+    image->setPixmap(QPixmap());
+}
+
 bool showPictureBytes(QLabel *image, const QByteArray &bytes) {
     QPixmap pixmap;
     if (bytes.isEmpty() || !pixmap.loadFromData(bytes) || pixmap.isNull())
@@ -49,6 +61,8 @@ AvatarLoader::AvatarLoader(AppState &state, ChatApi &api, QObject *parent)
 
 QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
     QPointer<QLabel> target(image);
+    if (target)
+        target->setProperty(WantedProperty, name);
     if (const QByteArray *bytes = state_.AvatarCache.find(name)) {
         if (target)
             showPictureBytes(target, *bytes);
@@ -64,7 +78,7 @@ QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
         co_return;
     waiting_.insert(name, {target});
     QPointer<AvatarLoader> self(this);
-    const HttpResult result = co_await api_.download(url);
+    const HttpResult result = co_await api_.download(url, kMaxAvatarBytes);
     if (!self)
         co_return;
     const QList<QPointer<QLabel>> images = waiting_.take(name);
@@ -75,7 +89,7 @@ QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
         co_return;
     state_.AvatarCache.insert(name, result.body);
     for (const QPointer<QLabel> &picture : images)
-        if (picture)
+        if (picture && wants(picture, name))
             showPictureBytes(picture, result.body);
 }
 

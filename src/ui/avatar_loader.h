@@ -26,6 +26,11 @@ QUrl avatarUrl(const ServerConfig &config, const QString &name);
 bool showPictureBytes(QLabel *image, const QByteArray &bytes);
 // Makes `image` scale its pictures proportionally into its size.
 void setProportional(QLabel *image, bool proportional);
+// Empties `image`: no picture, and none that a download still on its way may bring.
+void clearPicture(QLabel *image);
+
+// The largest avatar download taken; a bigger one is dropped as it arrives.
+constexpr qint64 kMaxAvatarBytes = 2 * 1024 * 1024;
 
 // Puts avatars into picture controls, downloading each name once and keeping its bytes in
 // AvatarCache. Requests for a name whose download is in flight wait for that download.
@@ -35,8 +40,9 @@ public:
     AvatarLoader(AppState &state, ChatApi &api, QObject *parent = nullptr);
 
     // Shows the avatar `name` in `image`; a cached name sends no request. A failed GET, an empty
-    // body or bytes that are no picture leave the picture unchanged and cache nothing. `image` may
-    // be destroyed meanwhile.
+    // body, bytes that are no picture or more than kMaxAvatarBytes leave the picture unchanged and
+    // cache nothing. `image` may be destroyed meanwhile, and a download that ends after `image` was
+    // asked for another picture (or cleared) does not paint it.
     QCoro::Task<> DownloadJPG(QString name, QLabel *image);
 
 private:

@@ -413,6 +413,34 @@ void TForm4::hideMain() {
     hide();
 }
 
+void TForm4::beginSession(const QString &operatorKey) {
+    const QString previous = std::exchange(state_.SignedInOperator, operatorKey);
+    if (!previous.isEmpty() && previous != operatorKey)
+        forgetOperator();
+}
+
+void TForm4::forgetOperator() {
+    for (QWidget *popup : std::initializer_list<QWidget *>{notice_, picker_, card_})
+        if (popup)
+            popup->hide();
+    for (const TUserDialog &entry : std::as_const(state_.Dialogs.users))
+        dialogsColumn->removeDialogRow(entry.id);
+    state_.Dialogs = TUsersDialog{};
+    state_.ShownDialogId = -1;
+    state_.DetailsUserId = 0;
+    chatPage->clearPage();
+    for (const qint32 id : visitorsPage->visitorRowIds())
+        visitorsPage->removeVisitorRow(id);
+    state_.Visitors.clear();
+    clearOperators();
+    state_.Operators.clear();
+    state_.ParsedOperators.clear();
+    state_.LastDraftText.clear();
+    state_.TypingState = 0;
+    state_.LastShownUserId = 0;
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
 void TForm4::clearOperators() {
     operatorsPage->clearOperators();
 }
@@ -474,12 +502,14 @@ void TForm4::setNotice(TForm6 *notice) {
 }
 
 void TForm4::setPicker(TForm5 *picker) {
+    picker_ = picker;
     actions_->setPicker(picker);
     if (picker)
         picker->setHost(this);
 }
 
 void TForm4::setVisitorCard(TForm7 *card) {
+    card_ = card;
     QPointer<TForm7> target(card);
     if (card)
         card->setHost(this);

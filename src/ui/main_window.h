@@ -125,6 +125,7 @@ public:
     void appendFixedMenuItems(bool departmentsToo) override;
     void showSignedIn() override;
     void hideMain() override;
+    void beginSession(const QString &operatorKey) override;
 
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon() override;
@@ -200,6 +201,9 @@ private:
     void buildContentArea();
     void buildTray();
     void showInFront();
+    // Another operator signed in: the conversations, visitors and operators of the last one go, and
+    // the chat page and pop-ups show none of them.
+    void forgetOperator();
 
     AppState &state_;
     ChatApi &api_;
@@ -207,6 +211,8 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     ConversationActions *actions_ = nullptr;
     QPointer<TForm6> notice_;
+    QPointer<TForm5> picker_;
+    QPointer<TForm7> card_;
     std::function<void(QString, QString, QString)> noticeHook_;
 };
 

@@ -121,7 +121,7 @@ void OperatorsGrid::fill(Panel *cell, const OperatorCell &content) {
         return;
     }
     // Another avatar, or the same shown another way: start from an empty picture as a new cell does.
-    image->setPixmap(QPixmap());
+    clearPicture(image);
     shown->avatar = content.avatar;
     shown->proportional = content.proportional;
     setProportional(image, content.proportional);

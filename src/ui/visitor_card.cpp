@@ -143,12 +143,17 @@ QCoro::Task<> TForm7::Image1Click() {
     // The conversation opened is the visitor shown now, even if the card is refilled meanwhile.
     const TUserSB1 user = CardUser;
     const QString commentAtStart = Memo2->toPlainText();
+    const quint64 generation = api_.sessionGeneration();
 
     TStartOTUD1 messages = co_await OpenUserDialog(api_, user.id);
     if (!self)
         co_return;
     opening_ = false;
     Image1->setEnabled(true);
+    if (api_.sessionGeneration() != generation) {
+        hide(); // opened in a session that has ended: nothing of it joins the next one
+        co_return;
+    }
 
     CardMessages = std::move(messages);
     QString blocks;

@@ -1,5 +1,6 @@
 #include "ui/visitors_list.h"
 
+#include "ui/avatar_loader.h"
 #include "ui/click_filter.h"
 #include "ui/fonts.h"
 #include "ui/row_stack.h"
@@ -211,7 +212,7 @@ void VisitorsList::setAvatar(Panel *panel, const QString &opjpg) {
     }
     row->avatar = opjpg;
     if (opjpg.isEmpty())
-        image->setPixmap(QPixmap());
+        clearPicture(image);
     else if (avatarLoad_)
         avatarLoad_(opjpg, image);
 }

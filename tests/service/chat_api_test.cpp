@@ -171,7 +171,8 @@ void ChatApiTest::endpoint() {
 void ChatApiTest::downloadIsAPlainGet() {
     QVERIFY(fx->signIn());
     fx->sim.clearRequests();
-    const HttpResult picture = QCoro::waitFor(fx->api->download(QUrl(fx->config().defaultAvatarUrl())));
+    const HttpResult picture =
+        QCoro::waitFor(fx->api->download(QUrl(fx->config().defaultAvatarUrl()), 1 << 20));
     QVERIFY(picture.ok);
     QVERIFY(picture.body.startsWith("\xff\xd8")); // a JPEG
     const chatsim::RecordedRequest request = fx->sim.requests().value(0);

@@ -15,6 +15,7 @@ private slots:
     void connectionFailure();
     void errorStatusGivesNoBody();
     void answerHeadersInOrder();
+    void plainHttpIsNeverSent();
 
 private:
     std::unique_ptr<SimFixture> fx;
@@ -74,6 +75,27 @@ void ChatClientTest::answerHeadersInOrder() {
     QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^Set-Cookie: MibewSessionID=\\w+; path=/$")))
                 .size() == 1);
     QVERIFY(!ExtractSessionId(token.rawHeaders).isEmpty());
+}
+
+// Whatever a setting or an answer names, nothing leaves the console over plain HTTP: a request to an
+// http address fails before any connection is made.
+void ChatClientTest::plainHttpIsNeverSent() {
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const QString http = QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort());
+    ServerConfig config = fx->config();
+    config.apiHost = http;
+    fx->rebuild(config);
+
+    const HttpResult token = QCoro::waitFor(fx->api->getCsrfToken());
+    QVERIFY(!token.ok);
+    QVERIFY2(token.error.startsWith(QStringLiteral("not an https address")), qPrintable(token.error));
+    QVERIFY(!QCoro::waitFor(fx->api->userClose(101)).ok);
+    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()), QString());
+    QVERIFY(!QCoro::waitFor(fx->client->postOnce(QUrl(http + "/api-chat/operator/message"), {}, {})).ok);
+    QVERIFY(!QCoro::waitFor(fx->api->download(QUrl(http + "/files/avatar/3.jpg"), 1 << 20)).ok);
+    QCoreApplication::processEvents();
+    QVERIFY(!listener.hasPendingConnections());
 }
 
 QTEST_GUILESS_MAIN(ChatClientTest)

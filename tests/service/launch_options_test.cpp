@@ -49,6 +49,44 @@ private slots:
         QVERIFY(options.usage.contains(QStringLiteral("--ca-file")));
     }
 
+    // A host from the settings file gets exactly the checks of the command line: a final "/" goes, and
+    // anything but an https host is the error, named after its setting (main ends with code 2).
+    void storedHostsAreChecked_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        QTest::addColumn<QString>("apiHost");
+        QTest::newRow("https with a final slash")
+            << "https://chat.example.com/" << QStringList{} << QString() << "https://chat.example.com";
+        QTest::newRow("plain http")
+            << "http://chat.example.com" << QStringList{}
+            << "server/apiHost: expected an https address such as https://chat.example.com, got "
+               "\"http://chat.example.com\""
+            << QString();
+        QTest::newRow("a path") << "https://chat.example.com/api" << QStringList{}
+                                << "server/apiHost: expected an https address such as "
+                                   "https://chat.example.com, got \"https://chat.example.com/api\""
+                                << QString();
+        QTest::newRow("overridden on the command line")
+            << "http://chat.example.com" << QStringList{"--api-host", "https://good.example"} << QString()
+            << "https://good.example";
+    }
+    void storedHostsAreChecked() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QFETCH(QString, apiHost);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QSettings settings(file.fileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("server/apiHost"), stored);
+        const LaunchOptions options =
+            ParseLaunchOptions(QStringList{"velmora"} + arguments, ConfigFromSettings(settings));
+        QCOMPARE(options.error, error);
+        if (error.isEmpty())
+            QCOMPARE(options.config.apiHost, apiHost);
+    }
+
     void settingsUnderOptions() {
         QTemporaryFile file;
         QVERIFY(file.open());

@@ -84,23 +84,37 @@ private slots:
         QVERIFY(rig.target.calls.filter(QRegularExpression("^avatar:")).isEmpty());
     }
 
-    // A refusal or a failed exchange ends at the sign-in window with the remembered e-mail.
+    // Whatever ends an automatic sign-in, the operator is at the sign-in window with the remembered
+    // e-mail, never at an empty main window; a refusal that gives a reason shows it.
     void failureShowsSignInWindow_data() {
         QTest::addColumn<QString>("faultPath");
+        QTest::addColumn<QString>("overridePath");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("memo");
-        QTest::newRow("code refusal: no message")
-            << QString() << QByteArray(R"({"code":401,"message":"Неверный логин или пароль"})")
-            << QStringList{} << true;
-        QTest::newRow("empty answer") << QString() << QByteArray("") << QStringList{} << true;
-        QTest::newRow("token unreachable")
-            << "get-csrf-token" << QByteArray() << QStringList{"Отсутствует связь с сервером\n\r"} << false;
-        QTest::newRow("login fails") << "login" << QByteArray()
+        const QByteArray badSite =
+            R"({"id":"5","name":"Анна","jpgname":"","sites":[{"id":"x12","site":"a.example","departments":[]}]})";
+        QTest::newRow("code refusal with a message")
+            << QString() << "login" << QByteArray(R"({"code":401,"message":"Неверный логин или пароль"})")
+            << QStringList{"Неверный логин или пароль"} << true;
+        QTest::newRow("code refusal without a message")
+            << QString() << "login" << QByteArray(R"({"code":401})") << QStringList{} << true;
+        QTest::newRow("empty answer") << QString() << "login" << QByteArray("") << QStringList{} << true;
+        QTest::newRow("answer not JSON") << QString() << "login" << QByteArray("<html>busy</html>")
+                                         << QStringList{"missing member id"} << true;
+        QTest::newRow("bad site id") << QString() << "login" << badSite << QStringList{"not an integer: x12"}
+                                     << true;
+        QTest::newRow("no session cookie")
+            << QString() << "get-csrf-token" << QByteArray(R"({"csrf_token":"t"})")
+            << QStringList{"the answer set no cookie"} << false;
+        QTest::newRow("token unreachable") << "get-csrf-token" << QString() << QByteArray()
+                                           << QStringList{"Отсутствует связь с сервером\n\r"} << false;
+        QTest::newRow("login fails") << "login" << QString() << QByteArray()
                                      << QStringList{"Отсутствует связь с сервером4\n\r"} << false;
     }
     void failureShowsSignInWindow() {
         QFETCH(QString, faultPath);
+        QFETCH(QString, overridePath);
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, messages);
         QFETCH(bool, memo);
@@ -108,16 +122,16 @@ private slots:
         Rig rig;
         if (!faultPath.isEmpty())
             rig.sim.setFault(faultPath, chatsim::Fault::Drop);
-        if (!answer.isNull())
-            rig.sim.setAnswerOverride("login", answer);
+        if (!overridePath.isEmpty())
+            rig.sim.setAnswerOverride(overridePath, answer);
 
         QCoro::waitFor(rig.controller->AutoSignInTimerProc());
 
         QCOMPARE(messageTexts(), messages);
-        QStringList expected{"hideMain"};
         if (memo)
-            expected.prepend("memo:" + QString::fromUtf8(answer));
-        QCOMPARE(rig.target.calls, expected);
+            QCOMPARE(rig.target.calls.value(0), "memo:" + QString::fromUtf8(answer));
+        QCOMPARE(rig.target.calls.value(rig.target.calls.size() - 1), QStringLiteral("hideMain"));
+        QVERIFY(!rig.target.calls.contains("shown"));
         QVERIFY(rig.form().isVisible());
         QCOMPARE(rig.form().Edit1->text(), Login);
         QCOMPARE(keychainPassword(), Password); // still remembered for the next start

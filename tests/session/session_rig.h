@@ -48,6 +48,9 @@ public:
     }
     void showSignedIn() override { calls << QStringLiteral("shown"); }
     void hideMain() override { calls << QStringLiteral("hideMain"); }
+    // Kept apart from `calls`: which operators the accepted sign-ins named.
+    QStringList sessions;
+    void beginSession(const QString &operatorKey) override { sessions << operatorKey; }
 };
 
 inline const QString Login = QStringLiteral("anna@example.com");

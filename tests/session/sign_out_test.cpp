@@ -21,6 +21,9 @@ private slots:
         QVERIFY(rig.state.SignedOut);
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
         QVERIFY(rig.form().isVisible());
+        // The password is typed anew; the e-mail stays.
+        QCOMPARE(rig.form().Edit1->text(), Login);
+        QCOMPARE(rig.form().Edit2->text(), QString());
         const auto logouts = rig.sim.requestsTo("logout");
         QCOMPARE(logouts.size(), 1);
         QVERIFY(logouts[0].parts.isEmpty());
@@ -55,6 +58,39 @@ private slots:
         Rig next;
         QCoro::waitFor(next.controller->AutoSignInTimerProc());
         QVERIFY(next.target.calls.contains("shown"));
+    }
+
+    // A sign-in made while the logout is still on its way is never undone by the logout's late
+    // answer, whether it is a success or a failure: no box from the old session, and the new
+    // session's remembered e-mail and password stay.
+    void lateLogoutAnswerLeavesTheNextSignIn_data() {
+        QTest::addColumn<bool>("logoutFails");
+        QTest::newRow("logout answered") << false;
+        QTest::newRow("logout failed") << true;
+    }
+    void lateLogoutAnswerLeavesTheNextSignIn() {
+        QFETCH(bool, logoutFails);
+        Rig rig;
+        rig.type(Login, Password);
+        rig.signIn();
+        QVERIFY(rig.target.calls.contains("shown"));
+        if (logoutFails)
+            rig.sim.setAnswerOverride("logout", "error", 500, 1);
+        rig.sim.setFault("logout", chatsim::Fault::Hold, 1);
+        QCoro::Task<> signOut = rig.controller->Label5Click();
+        QTRY_COMPARE(rig.sim.heldCount(), 1);
+
+        rig.target.calls.clear();
+        rig.type(Login, Password);
+        rig.signIn();
+        QVERIFY(rig.target.calls.contains("shown"));
+        rig.sim.releaseHeld();
+        QCoro::waitFor(std::move(signOut));
+
+        QCOMPARE(messageTexts(), QStringList());
+        QVERIFY(!rig.form().isVisible());
+        QCOMPARE(setting("login"), Login);
+        QCOMPARE(keychainPassword(), Password);
     }
 };
 

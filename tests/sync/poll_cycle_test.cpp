@@ -1,4 +1,6 @@
+#include "conversation/document/message_blocks.h"
 #include "service/sim_fixture.h"
+#include "sync/local_time.h"
 #include "sync/poll_cycle.h"
 
 #include <QJsonArray>
@@ -184,6 +186,36 @@ private slots:
         rig.tick();
         QCOMPARE(rig.view.appended.size(), 1);
         QVERIFY(rig.view.notices.isEmpty());
+    }
+
+    // A waiting conversation listed already (its opening failed) gets the newer messages of the
+    // answer as an open one would: the visitor's and the other ones, each of its kind; the operator's
+    // own are on the page already.
+    void listedWaitingConversationKeepsOtherMessages() {
+        Rig rig;
+        rig.sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Status500, 1);
+        rig.tick();
+        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        const QString before = rig.state.Dialogs.users.first().innerHTML;
+
+        QJsonObject element =
+            DialogElement(101,
+                          {QJsonObject{{"dtime", "2030-01-02 10:00:00"}, {"msg", "v"}, {"toop", "1"}},
+                           QJsonObject{{"dtime", "2030-01-02 10:00:01"}, {"msg", "o"}, {"toop", "0"}},
+                           QJsonObject{{"dtime", "2030-01-02 10:00:02"}, {"msg", "s"}, {"toop", "2"}}},
+                          QString());
+        element.insert("lastmsgtime", "2030-01-02 10:00:02");
+        const QJsonObject answer{{"ops", QJsonArray{}},
+                                 {"users", QJsonArray{}},
+                                 {"dialogs", QJsonArray{}},
+                                 {"requestdialogs", QJsonArray{element}}};
+        rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
+        rig.tick();
+        const QString after = rig.state.Dialogs.users.first().innerHTML;
+        QCOMPARE(after, before.chopped(kTranscriptClosing.size()) +
+                            MessageBlock(MessageKind::Visitor, LocalTimeText("2030-01-02 10:00:00"), "v") +
+                            MessageBlock(MessageKind::Other, LocalTimeText("2030-01-02 10:00:02"), "s") +
+                            kTranscriptClosing);
     }
 
     void malformedWaitingSectionKeepsTheOthersAndTheNextTickRecovers() {

@@ -30,6 +30,15 @@ class AvatarLoaderTest : public QObject {
         return label;
     }
     static bool showsMarker(const QLabel &label) { return label.pixmap().toImage() == marker().toImage(); }
+    static QByteArray jpeg(const QColor &color) {
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }
     int getsOf(const QString &path) const { return int(fx->sim.requestsTo(path).size()); }
 
 private slots:
@@ -111,6 +120,58 @@ private slots:
         QCOMPARE(getsOf(QStringLiteral("/files/avatar/5.jpg")), 1);
         QVERIFY(!showsMarker(*first));
         QVERIFY(!showsMarker(*second));
+    }
+
+    // A picture larger than the cap is dropped as it arrives: nothing shown, nothing cached.
+    void aPictureOverTheCapIsDropped_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("at the cap") << kMaxAvatarBytes << true;
+        QTest::newRow("one byte over") << kMaxAvatarBytes + 1 << false;
+        QTest::newRow("far over") << 8 * kMaxAvatarBytes << false;
+    }
+    void aPictureOverTheCapIsDropped() {
+        QFETCH(qint64, size);
+        QFETCH(bool, taken);
+        const QString path = QStringLiteral("/files/avatar/big.jpg");
+        QByteArray bytes = jpeg(Qt::darkBlue);
+        bytes.append(QByteArray(size - bytes.size(), '\0')); // past the picture's end: still a JPEG
+        fx->sim.setAnswerOverride(path, bytes);
+        std::unique_ptr<QLabel> image(picture());
+        QCoro::waitFor(loader->DownloadJPG(path, image.get()));
+        QCOMPARE(!showsMarker(*image), taken);
+        QCOMPARE(fx->state.AvatarCache.size(), taken ? 1 : 0);
+    }
+
+    // A download that ends after its picture was asked for another avatar, or emptied, paints nothing.
+    void aLateDownloadDoesNotPaintOverAnotherPicture_data() {
+        QTest::addColumn<bool>("another"); // asked for another avatar; else emptied
+        QTest::newRow("another avatar") << true;
+        QTest::newRow("emptied") << false;
+    }
+    void aLateDownloadDoesNotPaintOverAnotherPicture() {
+        QFETCH(bool, another);
+        const QString late = QStringLiteral("/files/avatar/late.jpg");
+        const QString other = QStringLiteral("/files/avatar/other.jpg");
+        fx->sim.setAnswerOverride(late, jpeg(Qt::red));
+        fx->sim.setAnswerOverride(other, jpeg(Qt::blue));
+        std::unique_ptr<QLabel> warm(picture());
+        QCoro::waitFor(loader->DownloadJPG(other, warm.get()));
+
+        std::unique_ptr<QLabel> image(picture());
+        fx->sim.setFault(late, chatsim::Fault::Hold, 1);
+        auto pending = loader->DownloadJPG(late, image.get());
+        QTRY_COMPARE(fx->sim.heldCount(), 1);
+        if (another)
+            QCoro::waitFor(loader->DownloadJPG(other, image.get()));
+        else
+            clearPicture(image.get());
+        const QImage before = image->pixmap().toImage();
+        fx->sim.releaseHeld();
+        QCoro::waitFor(std::move(pending));
+        QCOMPARE(image->pixmap().toImage(), before);
+        QCOMPARE(image->pixmap().isNull(), !another);
+        QCOMPARE(fx->state.AvatarCache.size(), 2); // the late one is still kept for its next use
     }
 
     void aFullUrlIsUsedAsItIs() {

@@ -111,7 +111,8 @@ private slots:
         QVERIFY(!console.state.ExitRequested);
     }
 
-    // A refusal with "code" says nothing and signs nobody in; the sign-in window asks again.
+    // A refusal with "code" signs nobody in and says why when the server gave a reason; the sign-in
+    // window asks again.
     void refusedCredentialsSignNobodyIn() {
         CredentialStore store;
         QVERIFY(QCoro::waitFor(store.rememberSignIn(Login, Password, true)));
@@ -121,7 +122,7 @@ private slots:
 
         QCoro::waitFor(console.session->AutoSignInTimerProc());
 
-        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("Неверный логин или пароль")});
         QCOMPARE(console.form4->Label20->text(), QStringLiteral("Имя"));
         QVERIFY(console.form4->sitesPage->siteBoxes().isEmpty());
         QCOMPARE(console.pollStarts, 0);

@@ -1,0 +1,117 @@
+// One console, several sessions in a row: what a new sign-in keeps of the last one, and that nothing
+// fetched for a session that has ended reaches the next one.
+#include "conversation/chat_page.h"
+#include "conversation/transcript_view.h"
+#include "support/console_rig.h"
+#include "ui/dialogs_column.h"
+#include "ui/visitors_page.h"
+
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kOtherLogin = QStringLiteral("boris@velmora.test");
+const QString kOtherPassword = QStringLiteral("Parol-7");
+const QString kDraft = QStringLiteral("Сейчас посмотрю заказ");
+constexpr qint32 kWaiting = 101;
+constexpr qint32 kLater = 102;
+
+} // namespace
+
+class SessionChangeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ConsoleRig> rig;
+
+    Console &console() { return *rig->console; }
+    AppState &state() { return rig->state(); }
+    ChatPage &page() { return *rig->form4().chatPage; }
+    bool listed(qint32 id) { return GetDialogUserId(state().Dialogs, id) >= 0; }
+
+    // Signs in through the sign-in window and returns once the flow has ended (before any tick).
+    void signInAs(const QString &login, const QString &password) {
+        console().session.form8().Edit1->setText(login);
+        console().session.form8().Edit2->setText(password);
+        QCoro::waitFor(console().session.Image1Click());
+        QVERIFY(rig->form4().isVisible());
+    }
+    void signOut() {
+        QCoro::waitFor(console().session.Label5Click());
+        QVERIFY(console().session.form8().isVisible());
+    }
+
+private slots:
+    void init() {
+        rig = std::make_unique<ConsoleRig>();
+        rig->sim.world().addAccount(kOtherLogin, kOtherPassword, 5);
+        for (qint32 id : {kWaiting, kLater}) {
+            chatsim::Visitor visitor;
+            visitor.id = id;
+            visitor.name = QStringLiteral("Гость %1").arg(id);
+            rig->sim.world().addVisitor(visitor);
+        }
+        rig->sim.world().requestDialog(kWaiting, QStringLiteral("Где мой заказ?"));
+        console().poll.setIntervalMs(200);
+        QVERIFY(rig->signIn());
+        QTRY_VERIFY_WITH_TIMEOUT(listed(kWaiting) && !state().Visitors.isEmpty(), 20000);
+        rig->form4().Panel14Click(kWaiting);
+        page().Memo1->setPlainText(kDraft);
+    }
+    void cleanup() { rig.reset(); }
+
+    // The same operator signing in again finds the conversations with their drafts; another operator
+    // starts from an empty console.
+    void anotherOperatorStartsEmpty() {
+        signOut();
+        signInAs(ConsoleRig::login, ConsoleRig::password);
+        QVERIFY(listed(kWaiting));
+        QVERIFY(!state().Visitors.isEmpty());
+        QCOMPARE(page().Memo1->toPlainText(), kDraft);
+
+        signOut();
+        signInAs(kOtherLogin, kOtherPassword);
+        QVERIFY(state().Dialogs.users.isEmpty());
+        QVERIFY(rig->form4().dialogsColumn->rows().isEmpty());
+        QCOMPARE(state().ShownDialogId, -1);
+        QVERIFY(state().Visitors.isEmpty());
+        QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
+        QCOMPARE(page().Memo1->toPlainText(), kGreeting);
+        QVERIFY(!page().WebBrowser1->ReadTranscript().contains(QStringLiteral("Где мой заказ?")));
+        QCOMPARE(page().Edit1->text(), QString());
+        QCOMPARE(rig->form4().PageControl1->currentWidget(), rig->form4().TabSheet3);
+    }
+
+    // An update fetched for the last session that arrives after a new sign-in is not applied: its
+    // waiting conversation is neither opened nor listed, its visitors are not shown.
+    void anUpdateOfTheLastSessionIsDropped() {
+        rig->sim.world().requestDialog(kLater, QStringLiteral("Есть доставка?"));
+        rig->sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Hold, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(rig->sim.heldCount() == 1, 20000);
+        QVERIFY(console().poll.isBusy());
+
+        signOut();
+        console().poll.setIntervalMs(3600 * 1000); // the new session's own ticks stay out of the way
+        signInAs(kOtherLogin, kOtherPassword);
+        const qsizetype requestsBefore = rig->sim.requests().size();
+        rig->sim.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!console().poll.isBusy(), 20000);
+
+        QVERIFY(state().Dialogs.users.isEmpty());
+        QVERIFY(state().Visitors.isEmpty());
+        QVERIFY(state().Operators.isEmpty());
+        QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
+        const QList<chatsim::RecordedRequest> after = rig->sim.requests().mid(requestsBefore);
+        QVERIFY2(after.isEmpty(), qPrintable(after.isEmpty() ? QString() : after.first().path));
+    }
+};
+
+QTEST_MAIN(SessionChangeTest)
+#include "session_change_test.moc"
