@@ -1,5 +1,7 @@
 #include "sim/api.h"
 
+#include "sim/bubble_images.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -120,6 +122,17 @@ HttpAnswer Api::handle(const RecordedRequest &request) {
             answer.contentType = "image/jpeg";
             answer.body = avatarJpeg(request.path);
             return answer;
+        }
+        // The product web host's pictures of the transcript's speech bubbles.
+        if (request.method == QLatin1String("GET") && request.path.startsWith(QLatin1String("/img/")) &&
+            request.path.endsWith(QLatin1String(".png"))) {
+            const QByteArray png = bubbleImagePng(request.path.mid(5).chopped(4));
+            if (!png.isEmpty()) {
+                HttpAnswer answer;
+                answer.contentType = "image/png";
+                answer.body = png;
+                return answer;
+            }
         }
         return refused(404, QStringLiteral("Not found"));
     }

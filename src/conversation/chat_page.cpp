@@ -105,6 +105,7 @@ void ChatPage::buildConversation() {
     row->addWidget(Panel9);
 
     WebBrowser1 = new TranscriptView(api_.client().config().webHost, Panel24);
+    WebBrowser1->trustWebHostAuthorities(api_.client().config().caFile);
     Panel8 = new Panel(Panel24, QStringLiteral("Panel8"), kWhite);
     Panel8->setFixedHeight(26);
     Panel25 = new Panel(Panel24, QStringLiteral("Panel25"), QColor(), Panel::Bevel::Lowered);

@@ -1,7 +1,10 @@
 #include "conversation/transcript_page.h"
 
+#include "service/authority_check.h"
+
 #include <QDesktopServices>
 #include <QUrl>
+#include <QWebEngineCertificateError>
 
 namespace velmora {
 
@@ -20,6 +23,25 @@ TranscriptPage::TranscriptPage(QObject *parent) : QWebEnginePage(parent) {
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
             });
+    connect(this, &QWebEnginePage::certificateError, this, &TranscriptPage::onCertificateError);
+}
+
+void TranscriptPage::trustForOrigin(const QUrl &origin, const QList<QSslCertificate> &authorities) {
+    trustedOrigin_ = origin;
+    trustedAuthorities_ = authorities;
+}
+
+void TranscriptPage::onCertificateError(QWebEngineCertificateError error) {
+    const QUrl url = error.url();
+    const bool trustedOrigin = !trustedAuthorities_.isEmpty() && url.scheme() == u"https" &&
+                               trustedOrigin_.scheme() == u"https" && url.host() == trustedOrigin_.host() &&
+                               url.port(443) == trustedOrigin_.port(443);
+    if (trustedOrigin && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+        error.isOverridable() &&
+        ChainVerifiesAgainst(error.certificateChain(), trustedAuthorities_, url.host()))
+        error.acceptCertificate();
+    else
+        error.rejectCertificate();
 }
 
 bool TranscriptPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
 #include <QWebEnginePage>
 
 namespace velmora {
@@ -13,6 +16,10 @@ public:
 
     // Lets the next main-frame load through (the template's), once.
     void armInitialLoad() { initialLoadArmed_ = true; }
+    // A certificate of `origin` (the product web host) that the system does not know is accepted when
+    // its chain verifies against `authorities` (a self-hosted server's CA); every other certificate
+    // error, and every other origin, is refused.
+    void trustForOrigin(const QUrl &origin, const QList<QSslCertificate> &authorities);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -25,7 +32,11 @@ protected:
                                   const QString &sourceID) override;
 
 private:
+    void onCertificateError(QWebEngineCertificateError error);
+
     bool initialLoadArmed_ = false;
+    QUrl trustedOrigin_;
+    QList<QSslCertificate> trustedAuthorities_;
 };
 
 } // namespace velmora

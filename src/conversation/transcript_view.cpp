@@ -66,9 +66,14 @@ TranscriptView::TranscriptView(const QString &webHost, QWidget *parent)
     restrictSettings(page_->settings());
     setPage(page_);
     connect(page_, &QWebEnginePage::loadFinished, this, &TranscriptView::onLoadFinished);
-    const QString host = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
+    webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
     page_->armInitialLoad();
-    page_->setHtml(TranscriptTemplate(TranscriptCsp(host)), QUrl(host + u'/'));
+    page_->setHtml(TranscriptTemplate(TranscriptCsp(webHost_)), QUrl(webHost_ + u'/'));
+}
+
+void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
+    page_->trustForOrigin(QUrl(webHost_), caFile.isEmpty() ? QList<QSslCertificate>()
+                                                           : QSslCertificate::fromPath(caFile, QSsl::Pem));
 }
 
 void TranscriptView::ShowTranscript(const QString &body) {

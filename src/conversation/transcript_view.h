@@ -30,6 +30,10 @@ public:
     // errors of the call are swallowed.
     void CallFoo(const QString &S, int I, const QString &T);
 
+    // The product web host's certificates may chain to the CAs of the PEM file `caFile` (a self-hosted
+    // server's, the demo's) besides the system's.
+    void trustWebHostAuthorities(const QString &caFile);
+
     // The template has finished loading and queued changes have been applied.
     bool isLoaded() const { return loaded_; }
 
@@ -41,6 +45,7 @@ private:
     void onLoadFinished();
 
     TranscriptPage *page_;
+    QString webHost_; // "https://host[:port]", no final "/"
     QString body_;
     QStringList pending_;
     bool loaded_ = false;

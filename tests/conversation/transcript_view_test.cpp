@@ -3,6 +3,7 @@
 // page never navigates (links go to the desktop's browser).
 #include "conversation/document/message_blocks.h"
 #include "conversation/transcript_view.h"
+#include "sim/chat_sim.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
 
@@ -192,6 +193,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(links.opened, QList<QUrl>{QUrl(href)}, 20000);
         QCOMPARE(view->url(), before);
         QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#chatform a').length")).toInt(), 1);
+    }
+
+    // The bubble pictures of a web host whose certificate comes from the configured CA load; without
+    // that CA, or with a certificate the CA did not sign, they are refused.
+    void webHostCertificateFromTheConfiguredAuthority_data() {
+        QTest::addColumn<bool>("trustCa");
+        QTest::addColumn<bool>("signedByCa");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("configured CA") << true << true << "load";
+        QTest::newRow("no CA configured") << false << true << "error";
+        QTest::newRow("certificate not from the CA") << true << false << "error";
+    }
+    void webHostCertificateFromTheConfiguredAuthority() {
+        QFETCH(bool, trustCa);
+        QFETCH(bool, signedByCa);
+        QFETCH(QString, result);
+        chatsim::ChatSim sim;
+        QVERIFY(sim.start());
+        sim.setUntrustedCertificate(!signedByCa);
+        auto page = std::make_unique<TranscriptView>(sim.apiHost());
+        if (trustCa)
+            page->trustWebHostAuthorities(sim.caFile());
+        page->resize(600, 400);
+        page->show();
+        QVERIFY(QTest::qWaitFor([&] { return page->isLoaded(); }, 60000));
+        const QString probe = QStringLiteral("window.probe = 'wait'; var i = new Image();"
+                                             "i.onload = function() { window.probe = 'load'; };"
+                                             "i.onerror = function() { window.probe = 'error'; };"
+                                             "i.src = '%1/img/l2.png'; window.probe")
+                                  .arg(sim.apiHost());
+        QCOMPARE(velmora::test::evaluateInPage(page->page(), probe).toString(), QStringLiteral("wait"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            velmora::test::evaluateInPage(page->page(), QStringLiteral("window.probe")).toString(), result,
+            30000);
+        QCOMPARE(sim.requestsTo(QStringLiteral("/img/l2.png")).isEmpty(), result != u"load");
     }
 
     void scriptNavigationIsRefused() {
