@@ -2,12 +2,9 @@
 // transcript, read back from the page. The whole console (offscreen) signs in to a busy simulated
 // service in this process; other conversations keep receiving messages meanwhile.
 
-#include "conversation/chat_page.h"
-#include "conversation/transcript_view.h"
-#include "session/sign_in_window.h"
+#include "busy_console.h"
+
 #include "sim/busy_world.h"
-#include "sim/chat_sim.h"
-#include "ui/console.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +23,7 @@
 
 using namespace std::chrono_literals;
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
 
@@ -33,11 +31,6 @@ struct Options {
     int messages = 100;
     int backgroundMs = 1000;
 };
-
-void print(const char *format, auto... args) {
-    std::printf(format, args...);
-    std::fflush(stdout);
-}
 
 double quantile(QList<double> values, double q) {
     if (values.isEmpty())
@@ -51,17 +44,6 @@ double quantile(QList<double> values, double q) {
 void report(const char *name, const QList<double> &ms) {
     print("  %-28s median %6.0f   p90 %6.0f   p99 %6.0f   max %6.0f ms\n", name, quantile(ms, 0.5),
           quantile(ms, 0.9), quantile(ms, 0.99), quantile(ms, 1.0));
-}
-
-QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            co_return false;
-        co_await QCoro::sleepFor(20ms);
-    }
-    co_return true;
 }
 
 // Whether the last few blocks of the page's transcript hold `marker`.
@@ -84,43 +66,13 @@ QCoro::Task<bool> pageShows(QWebEnginePage *page, const QString &marker) {
 }
 
 QCoro::Task<int> runBench(Options options) {
-    chatsim::ChatSim sim;
-    if (!sim.start()) {
-        print("the simulator did not start\n");
+    BusyConsole busy;
+    if (!co_await busy.start())
         co_return 1;
-    }
+    chatsim::ChatSim &sim = busy.sim;
     chatsim::World &world = sim.world();
-    chatsim::fillBusyWorld(world);
-
-    ServerConfig config;
-    config.apiHost = sim.apiHost();
-    config.consoleHost = sim.consoleHost();
-    config.webHost = sim.apiHost();
-    config.caFile = sim.caFile();
-    Console console(config);
-    console.form4.show();
-    TForm8 &form8 = console.session.form8();
-    form8.Edit1->setText(chatsim::BusyWorld::Login);
-    form8.Edit2->setText(chatsim::BusyWorld::Password);
-    console.session.Image1Click();
-
-    const int shown = chatsim::BusyWorld::FirstVisitorId;
-    const bool open = co_await waitUntil(
-        [&] {
-            return std::count_if(console.state.Dialogs.users.begin(), console.state.Dialogs.users.end(),
-                                 [](const TUserDialog &d) { return d.id >= 0; }) >= 50;
-        },
-        60000);
-    if (!open) {
-        print("the console did not take the conversations\n");
-        co_return 1;
-    }
-    console.form4.Panel14Click(shown);
-    TranscriptView *view = console.form4.chatPage->WebBrowser1;
-    if (!co_await waitUntil([&] { return view->isLoaded(); }, 30000)) {
-        print("the transcript did not load\n");
-        co_return 1;
-    }
+    const int shown = busy.shown;
+    TranscriptView *view = busy.view;
 
     chatsim::BusyTraffic traffic(world);
     traffic.exclude(shown); // its message times must stay ours alone

@@ -4,13 +4,9 @@
 // while the visitor of that conversation sends such messages: how long until each block is in the
 // page, how far apart the poll's update requests are, and the longest stall of the main thread.
 
-#include "conversation/chat_page.h"
+#include "busy_console.h"
+
 #include "conversation/document/sanitizer.h"
-#include "conversation/transcript_view.h"
-#include "session/sign_in_window.h"
-#include "sim/busy_world.h"
-#include "sim/chat_sim.h"
-#include "ui/console.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,13 +25,9 @@
 
 using namespace std::chrono_literals;
 using namespace velmora;
+using namespace velmora::bench;
 
 namespace {
-
-void print(const char *format, auto... args) {
-    std::printf(format, args...);
-    std::fflush(stdout);
-}
 
 qsizetype utf8Size(QStringView text) {
     qsizetype bytes = 0;
@@ -125,17 +117,6 @@ void sanitiserBench(qsizetype bytes, int runs, const QString &only) {
     }
 }
 
-QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            co_return false;
-        co_await QCoro::sleepFor(20ms);
-    }
-    co_return true;
-}
-
 // Whether the last block of the page's transcript ends with `marker`.
 QCoro::Task<bool> pageShows(QWebEnginePage *page, const QString &marker) {
     bool found = false;
@@ -180,43 +161,13 @@ private:
 };
 
 QCoro::Task<int> consoleBench(qsizetype bytes, const QString &only) {
-    chatsim::ChatSim sim;
-    if (!sim.start()) {
-        print("the simulator did not start\n");
+    BusyConsole busy;
+    if (!co_await busy.start())
         co_return 1;
-    }
+    chatsim::ChatSim &sim = busy.sim;
     chatsim::World &world = sim.world();
-    chatsim::fillBusyWorld(world);
-
-    ServerConfig config;
-    config.apiHost = sim.apiHost();
-    config.consoleHost = sim.consoleHost();
-    config.webHost = sim.apiHost();
-    config.caFile = sim.caFile();
-    Console console(config);
-    console.form4.show();
-    TForm8 &form8 = console.session.form8();
-    form8.Edit1->setText(chatsim::BusyWorld::Login);
-    form8.Edit2->setText(chatsim::BusyWorld::Password);
-    console.session.Image1Click();
-
-    const int shown = chatsim::BusyWorld::FirstVisitorId;
-    const bool open = co_await waitUntil(
-        [&] {
-            return std::count_if(console.state.Dialogs.users.begin(), console.state.Dialogs.users.end(),
-                                 [](const TUserDialog &d) { return d.id >= 0; }) >= 50;
-        },
-        60000);
-    if (!open) {
-        print("the console did not take the conversations\n");
-        co_return 1;
-    }
-    console.form4.Panel14Click(shown);
-    TranscriptView *view = console.form4.chatPage->WebBrowser1;
-    if (!co_await waitUntil([&] { return view->isLoaded(); }, 30000)) {
-        print("the transcript did not load\n");
-        co_return 1;
-    }
+    const int shown = busy.shown;
+    TranscriptView *view = busy.view;
 
     QElapsedTimer clock;
     clock.start();

@@ -31,6 +31,7 @@ public:
     void appendFixedMenuItems(bool) override {}
     void showSignedIn() override {}
     void hideMain() override {}
+    void beginSession(const QString &) override {}
 };
 
 [[noreturn]] void fail(const char *what) {

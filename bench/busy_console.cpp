@@ -1,0 +1,63 @@
+#include "busy_console.h"
+
+#include "conversation/chat_page.h"
+#include "session/sign_in_window.h"
+#include "sim/busy_world.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace velmora::bench {
+
+QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            co_return false;
+        co_await QCoro::sleepFor(20ms);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> BusyConsole::start() {
+    if (!sim.start()) {
+        print("the simulator did not start\n");
+        co_return false;
+    }
+    chatsim::fillBusyWorld(sim.world());
+    ServerConfig config;
+    config.apiHost = sim.apiHost();
+    config.consoleHost = sim.consoleHost();
+    config.webHost = sim.apiHost();
+    config.caFile = sim.caFile();
+    console = std::make_unique<Console>(config);
+    console->form4.show();
+    TForm8 &form8 = console->session.form8();
+    form8.Edit1->setText(chatsim::BusyWorld::Login);
+    form8.Edit2->setText(chatsim::BusyWorld::Password);
+    console->session.Image1Click();
+
+    const TUsersDialog &dialogs = console->state.Dialogs;
+    if (!co_await waitUntil([&] { return dialogs.users.size() >= 50; }, 60000)) {
+        print("the console did not take the conversations\n");
+        co_return false;
+    }
+    shown = chatsim::BusyWorld::FirstVisitorId;
+    console->form4.Panel14Click(shown);
+    view = console->form4.chatPage->WebBrowser1;
+    if (!co_await waitUntil([this] { return view->isLoaded(); }, 30000)) {
+        print("the transcript did not load\n");
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace velmora::bench
