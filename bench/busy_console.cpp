@@ -1,8 +1,8 @@
 #include "busy_console.h"
 
-#include "conversation/chat_page.h"
-#include "session/sign_in_window.h"
 #include "sim/busy_world.h"
+#include "windows/chat_page.h"
+#include "windows/sign_in_window.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

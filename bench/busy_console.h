@@ -3,9 +3,9 @@
 // What the whole-console benchmarks share: the busy simulated service on loopback and a console
 // (offscreen, in this process) signed in to it, its conversations taken and one of them shown.
 
-#include "conversation/transcript_view.h"
+#include "app/console.h"
+#include "kit/transcript_view.h"
 #include "sim/chat_sim.h"
-#include "ui/console.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -6,7 +6,7 @@
 
 #include "busy_console.h"
 
-#include "conversation/document/sanitizer.h"
+#include "document/sanitizer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

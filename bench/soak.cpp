@@ -6,11 +6,11 @@
 //
 //   soak [--minutes N] [--fault-rate R] [--seed S]
 
-#include "conversation/chat_page.h"
 #include "support/console_rig.h"
 #include "support/nothing_lost.h"
-#include "ui/dialogs_column.h"
-#include "ui/operator_picker.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/operator_picker.h"
 
 #include <QApplication>
 #include <QCheckBox>

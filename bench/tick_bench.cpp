@@ -1,14 +1,14 @@
 // How long one poll tick takes to show an update answer, without the network: the answers are
 // recorded once per size from the simulator over TLS, then parsed and applied to a real main window.
 
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
 #include "sim/chat_sim.h"
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
-#include "ui/main_window.h"
+#include "windows/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

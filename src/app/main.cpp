@@ -1,11 +1,11 @@
 // Creates the application and its windows in order: the main window, the sign-in window, the
 // operator picker, the notice and the visitor card; then runs the event loop.
+#include "app/console.h"
+#include "kit/fonts.h"
 #include "service/launch_options.h"
 #include "service/settings_place.h"
 #include "session/demo_server.h"
-#include "session/sign_in_window.h"
-#include "ui/console.h"
-#include "ui/fonts.h"
+#include "windows/sign_in_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

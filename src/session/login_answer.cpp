@@ -1,9 +1,9 @@
 #include "session/login_answer.h"
 
+#include "kit/message_box.h"
 #include "service/json_access.h"
 #include "session/parse_sites.h"
 #include "session/sign_in_target.h"
-#include "ui/message_box.h"
 
 #include <QJsonDocument>
 

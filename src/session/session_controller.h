@@ -4,8 +4,8 @@
 #include "session/auto_sign_in.h"
 #include "session/credential_store.h"
 #include "session/sign_in_flow.h"
-#include "session/sign_in_window.h"
 #include "session/sign_out_flow.h"
+#include "windows/sign_in_window.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
 #include "session/sign_in_flow.h"
 
+#include "kit/message_box.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
 #include "session/sign_in_target.h"
-#include "session/sign_in_window.h"
-#include "ui/message_box.h"
+#include "windows/sign_in_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

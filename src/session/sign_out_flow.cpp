@@ -1,11 +1,11 @@
 #include "session/sign_out_flow.h"
 
+#include "kit/message_box.h"
 #include "service/chat_api.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
 #include "session/sign_in_target.h"
-#include "session/sign_in_window.h"
-#include "ui/message_box.h"
+#include "windows/sign_in_window.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "sync/answer_parsers.h"
 
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 #include "service/json_access.h"
 #include "sync/local_time.h"
 

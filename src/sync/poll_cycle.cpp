@@ -1,6 +1,6 @@
 #include "sync/poll_cycle.h"
 
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 #include "service/json_access.h"
 #include "service/settings_place.h"
 #include "sync/answer_parsers.h"

@@ -1,14 +1,14 @@
 // The main window with its chat page and pop-ups against the simulator: switching conversations,
 // send, close, ban, saving details, starting from the visitor card, the transfer and a full tick.
-#include "conversation/chat_page.h"
-#include "conversation/document/message_blocks.h"
-#include "conversation/transcript_view.h"
+#include "document/message_blocks.h"
+#include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
 #include "sync/poll_cycle.h"
-#include "ui/dialogs_column.h"
-#include "ui/main_window.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The chat page offscreen: places of its controls, the message box's displayed lines, Enter and
 // Ctrl+Enter, the quick phrases, the details pane, and the send against the simulator.
-#include "conversation/chat_host.h"
-#include "conversation/chat_page.h"
-#include "conversation/document/message_blocks.h"
-#include "conversation/document/prepare_message.h"
-#include "conversation/elided_label.h"
-#include "conversation/transcript_view.h"
+#include "actions/chat_host.h"
+#include "document/message_blocks.h"
+#include "document/prepare_message.h"
+#include "kit/elided_label.h"
+#include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
 #include "support/shared_contexts.h"
+#include "windows/chat_page.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The transcript view against a real page: the kept copy and the page agree after appends and
 // replacements, hostile markup runs no script while formatting stays, doupdate via CallFoo, and the
 // page never navigates (links go to the desktop's browser).
-#include "conversation/document/message_blocks.h"
-#include "conversation/transcript_view.h"
+#include "document/message_blocks.h"
+#include "kit/transcript_view.h"
 #include "sim/chat_sim.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"

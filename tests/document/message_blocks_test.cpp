@@ -1,4 +1,4 @@
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "conversation/document/prepare_message.h"
+#include "document/prepare_message.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "conversation/document/sanitizer.h"
+#include "document/sanitizer.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "conversation/document/message_blocks.h"
-#include "conversation/document/transcript_template.h"
+#include "document/message_blocks.h"
+#include "document/transcript_template.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

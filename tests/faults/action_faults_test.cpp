@@ -1,14 +1,14 @@
 // The operator's direct actions while the server fails in each way: the message the console shows
 // (or none), the console still working, and after the trouble is over the same model and windows as
 // a run in which nothing went wrong.
-#include "conversation/chat_page.h"
-#include "conversation/document/message_blocks.h"
-#include "conversation/transcript_view.h"
+#include "document/message_blocks.h"
+#include "kit/message_box.h"
+#include "kit/transcript_view.h"
 #include "support/fault_rig.h"
 #include "support/shared_contexts.h"
-#include "ui/dialogs_column.h"
-#include "ui/message_box.h"
-#include "ui/sites_page.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/sites_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // Signing in while the server fails in each way: the message the sign-in window shows, the window
 // staying usable, and a later sign-in bringing the console to where a run without trouble stands.
-#include "session/sign_in_window.h"
+#include "kit/message_box.h"
 #include "support/fault_rig.h"
 #include "support/shared_contexts.h"
-#include "ui/message_box.h"
+#include "windows/sign_in_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // The poll cycle's requests failing in each way while the console runs: nothing is shown, the ticks
 // go on and the operator can work, and once the trouble is over the next ticks bring the model and
 // the windows to where a run without it stands.
-#include "conversation/chat_page.h"
 #include "support/fault_rig.h"
 #include "support/shared_contexts.h"
-#include "ui/operators_grid.h"
-#include "ui/operators_page.h"
+#include "windows/chat_page.h"
+#include "windows/operators_grid.h"
+#include "windows/operators_page.h"
 
 #include <QTest>
 #include <QTextEdit>

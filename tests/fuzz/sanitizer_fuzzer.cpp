@@ -4,8 +4,8 @@
 // Sanitising it again changes nothing (up to the folding of CR into LF that parsing does), and a message
 // block holding it stays one closed block. Each input is also tried at the end of a long message, which
 // the sanitiser rewrites before parsing.
-#include "conversation/document/message_blocks.h"
-#include "conversation/document/sanitizer.h"
+#include "document/message_blocks.h"
+#include "document/sanitizer.h"
 
 #include <QSet>
 #include <QString>

@@ -1,8 +1,8 @@
 // The dialogs column: adding and refreshing conversations, their rows, colours and clicks.
+#include "kit/fonts.h"
 #include "service/chat_api.h"
-#include "ui/dialogs_column.h"
-#include "ui/fonts.h"
-#include "ui/main_window.h"
+#include "windows/dialogs_column.h"
+#include "windows/main_window.h"
 
 #include <QSignalSpy>
 #include <QTest>

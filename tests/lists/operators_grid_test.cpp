@@ -1,9 +1,9 @@
 // The operators grid: placing by the grid rule, cell looks, the site and department filters, and
 // reuse of cells across the poll cycle's rebuilds.
-#include "ui/grid_layout.h"
-#include "ui/operators_grid.h"
-#include "ui/operators_page.h"
-#include "ui/owner_drawn_menu.h"
+#include "kit/owner_drawn_menu.h"
+#include "windows/grid_layout.h"
+#include "windows/operators_grid.h"
+#include "windows/operators_page.h"
 
 #include <QAction>
 #include <QMenu>

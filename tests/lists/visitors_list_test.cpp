@@ -1,10 +1,10 @@
 // The visitors list: the visit-age, filter, icon and card rules, and the rows as the poll cycle and
 // the filter menus drive them.
+#include "kit/owner_drawn_menu.h"
 #include "service/json_access.h"
-#include "ui/owner_drawn_menu.h"
-#include "ui/visitor_rules.h"
-#include "ui/visitors_list.h"
-#include "ui/visitors_page.h"
+#include "windows/visitor_rules.h"
+#include "windows/visitors_list.h"
+#include "windows/visitors_page.h"
 
 #include <QAction>
 #include <QMenu>

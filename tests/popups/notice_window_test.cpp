@@ -1,6 +1,6 @@
 // The incoming-message notice: its controls, the cut texts, its place, the chime and its buttons.
-#include "ui/fonts.h"
-#include "ui/notice_window.h"
+#include "kit/fonts.h"
+#include "windows/notice_window.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The operator picker: tiles of the online operators, hover colours, and the transfer against the
 // simulator over TLS.
+#include "kit/fonts.h"
 #include "service/sim_fixture.h"
-#include "ui/fonts.h"
-#include "ui/operator_picker.h"
+#include "windows/operator_picker.h"
 
 #include <QApplication>
 #include <QGuiApplication>

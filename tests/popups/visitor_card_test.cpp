@@ -1,7 +1,7 @@
 // The visitor card: filling it, and starting a conversation against the simulator over TLS.
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 #include "service/sim_fixture.h"
-#include "ui/visitor_card.h"
+#include "windows/visitor_card.h"
 
 #include <QApplication>
 #include <QLineEdit>

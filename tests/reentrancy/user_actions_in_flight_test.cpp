@@ -2,12 +2,12 @@
 // must land on the conversation it was meant for, no request slot carries two posts at once, and
 // nothing the operator or the visitors wrote is lost.
 
-#include "conversation/chat_page.h"
 #include "support/console_rig.h"
 #include "support/nothing_lost.h"
-#include "ui/dialogs_column.h"
-#include "ui/visitors_list.h"
-#include "ui/visitors_page.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/visitors_list.h"
+#include "windows/visitors_page.h"
 
 #include <QCheckBox>
 #include <QStackedWidget>

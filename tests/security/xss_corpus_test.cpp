@@ -3,9 +3,9 @@
 // Each payload tries to set top.__canary or the page title. The sanitised text may hold only the
 // allowed formatting tags; shown in the real transcript view, nothing runs, the page keeps its title
 // and address, and a link that lost its address stays inert when clicked.
-#include "conversation/document/message_blocks.h"
-#include "conversation/document/sanitizer.h"
-#include "conversation/transcript_view.h"
+#include "document/message_blocks.h"
+#include "document/sanitizer.h"
+#include "kit/transcript_view.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
 

@@ -1,10 +1,10 @@
 // One console, several sessions in a row: what a new sign-in keeps of the last one, and that nothing
 // fetched for a session that has ended reaches the next one.
-#include "conversation/chat_page.h"
-#include "conversation/transcript_view.h"
+#include "kit/transcript_view.h"
 #include "support/console_rig.h"
-#include "ui/dialogs_column.h"
-#include "ui/visitors_page.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/visitors_page.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>

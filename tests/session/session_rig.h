@@ -10,8 +10,8 @@
 #include "session/credential_store.h"
 #include "session/session_controller.h"
 #include "session/sign_in_target.h"
-#include "session/sign_in_window.h"
 #include "sim/chat_sim.h"
+#include "windows/sign_in_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "session/sign_in_window.h"
+#include "windows/sign_in_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

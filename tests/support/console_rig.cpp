@@ -1,6 +1,6 @@
 #include "support/console_rig.h"
 
-#include "session/sign_in_window.h"
+#include "windows/sign_in_window.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -2,8 +2,8 @@
 
 // The whole console, wired as the program wires it, against a simulator on loopback.
 
+#include "app/console.h"
 #include "sim/chat_sim.h"
-#include "ui/console.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
 #include "support/console_snapshot.h"
 
-#include "conversation/chat_page.h"
-#include "conversation/elided_label.h"
-#include "conversation/transcript_view.h"
-#include "session/sign_in_window.h"
-#include "ui/console.h"
-#include "ui/dialogs_column.h"
-#include "ui/operators_grid.h"
-#include "ui/operators_page.h"
-#include "ui/sites_page.h"
-#include "ui/visitors_list.h"
-#include "ui/visitors_page.h"
+#include "app/console.h"
+#include "kit/elided_label.h"
+#include "kit/transcript_view.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/operators_grid.h"
+#include "windows/operators_page.h"
+#include "windows/sign_in_window.h"
+#include "windows/sites_page.h"
+#include "windows/visitors_list.h"
+#include "windows/visitors_page.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

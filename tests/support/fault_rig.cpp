@@ -1,7 +1,7 @@
 #include "support/fault_rig.h"
 
 #include "support/console_snapshot.h"
-#include "ui/dialogs_column.h"
+#include "windows/dialogs_column.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,12 +1,12 @@
 #include "support/nothing_lost.h"
 
-#include "conversation/chat_page.h"
-#include "conversation/document/message_blocks.h"
-#include "conversation/document/sanitizer.h"
-#include "conversation/transcript_view.h"
+#include "document/message_blocks.h"
+#include "document/sanitizer.h"
+#include "kit/transcript_view.h"
 #include "session/credential_store.h"
 #include "sync/local_time.h"
-#include "ui/dialogs_column.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -24,8 +24,8 @@
 //  (d) no post reached the server while an earlier post of the same request slot was in flight;
 //  (e) the white row, the shown conversation and the details pane name the same visitor.
 
+#include "app/console.h"
 #include "sim/chat_sim.h"
-#include "ui/console.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "conversation/document/message_blocks.h"
+#include "document/message_blocks.h"
 #include "service/sim_fixture.h"
 #include "sync/local_time.h"
 #include "sync/poll_cycle.h"

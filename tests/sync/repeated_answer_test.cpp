@@ -4,9 +4,9 @@
 #include "service/sim_fixture.h"
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
-#include "ui/visitor_rules.h"
-#include "ui/visitors_list.h"
-#include "ui/visitors_page.h"
+#include "windows/visitor_rules.h"
+#include "windows/visitors_list.h"
+#include "windows/visitors_page.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
 // The autostart name rule and the XDG entry the console writes for itself.
-#include "ui/autostart.h"
+#include "windows/autostart.h"
 
 #include <QDir>
 #include <QFile>

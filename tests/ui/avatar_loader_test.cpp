@@ -1,7 +1,7 @@
 // Avatars against the simulator: one download per name, case-sensitive names, failures that leave
 // the picture and the cache alone, waiting for a download in flight, and how names become URLs.
 #include "service/sim_fixture.h"
-#include "ui/avatar_loader.h"
+#include "windows/avatar_loader.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,12 +1,12 @@
 // The main window's frame: places and looks of its controls, the content area on resize, page
 // navigation, the sites list without the network, the filter menus, closing and the tray icon.
+#include "kit/owner_drawn_menu.h"
 #include "service/chat_api.h"
-#include "ui/dialogs_column.h"
-#include "ui/main_window.h"
-#include "ui/operators_page.h"
-#include "ui/owner_drawn_menu.h"
-#include "ui/sites_page.h"
-#include "ui/visitors_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/main_window.h"
+#include "windows/operators_page.h"
+#include "windows/sites_page.h"
+#include "windows/visitors_page.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // Removing a site from the home page against the simulator: the request, the boxes placed again,
 // the filter menus, a failed post, duplicate addresses and the confirmation through the context menu.
+#include "kit/owner_drawn_menu.h"
 #include "service/sim_fixture.h"
-#include "ui/main_window.h"
-#include "ui/owner_drawn_menu.h"
-#include "ui/sites_page.h"
+#include "windows/main_window.h"
+#include "windows/sites_page.h"
 
 #include <QAbstractButton>
 #include <QAction>

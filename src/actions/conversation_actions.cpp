@@ -1,0 +1,224 @@
+#include "actions/conversation_actions.h"
+
+#include "document/message_blocks.h"
+#include "kit/message_box.h"
+#include "kit/transcript_view.h"
+#include "service/chat_api.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/notice_window.h"
+#include "windows/operator_picker.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace velmora {
+
+namespace {
+
+const QString kBanDays = QStringLiteral("3");
+const QString kBanComment = QStringLiteral("Не желательный пользователь");
+constexpr int kPickerLeftOffset = 22;
+
+// A draft with a message given back in front of what was typed since.
+QString draftWithGivenBack(const QString &given, const QString &since) {
+    if (given.isEmpty() || since.isEmpty())
+        return given + since;
+    return given + u'\n' + since;
+}
+
+} // namespace
+
+ConversationActions::ConversationActions(AppState &state, ChatApi &api, const ConversationScreen &screen,
+                                         QObject *parent)
+    : QObject(parent), state_(state), api_(api), screen_(screen) {
+    connect(&api_.messages(), &MessageQueue::failed, this,
+            [this](const OutgoingMessage &message) { giveBack(message, true); });
+    connect(&api_.messages(), &MessageQueue::withdrawn, this,
+            [this](const OutgoingMessage &message) { giveBack(message, false); });
+}
+
+void ConversationActions::tellConnectionLost(quint64 generation) {
+    // A box about a session that has ended would stand over the next one.
+    if (generation == state_.SessionGeneration)
+        showMessage(screen_.window, connectionLostText());
+}
+
+void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
+    if (tell)
+        tellConnectionLost(message.generation);
+    const int pos = GetDialogUserId(state_.Dialogs, message.userid);
+    if (pos < 0)
+        return;
+    if (state_.ShownDialogId != message.userid) {
+        TUserDialog &entry = state_.Dialogs.users[pos];
+        entry.optypemsg = draftWithGivenBack(message.typed, entry.optypemsg);
+        entry.innerHTML = MarkUndelivered(entry.innerHTML, message.block);
+        return;
+    }
+    // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
+    QTextEdit *box = screen_.page->Memo1;
+    if (!message.typed.isEmpty()) {
+        QTextCursor start(box->document());
+        start.insertText(box->document()->isEmpty() ? message.typed : message.typed + u'\n');
+    }
+    screen_.page->WebBrowser1->MarkUndelivered(message.block);
+}
+
+void ConversationActions::hideNotice() {
+    if (notice_)
+        notice_->hide();
+}
+
+void ConversationActions::storePage(int pos) {
+    ChatPage *page = screen_.page;
+    TUserDialog &entry = state_.Dialogs.users[pos];
+    entry.innerHTML = page->WebBrowser1->ReadTranscript();
+    entry.optypemsg = page->Memo1->toPlainText();
+    entry.name = page->Edit1->text();
+    entry.phone = page->Edit2->text();
+    entry.email = page->Edit3->text();
+    entry.comment = page->Memo2->toPlainText();
+}
+
+void ConversationActions::loadPage(qint32 id) {
+    const int pos = GetDialogUserId(state_.Dialogs, id);
+    if (pos < 0)
+        return;
+    TUserDialog &entry = state_.Dialogs.users[pos];
+    entry.newmsgcnt = QString();
+    if (Panel *row = screen_.column->row(id))
+        DialogsColumn::unreadLabel(row)->clear();
+
+    ChatPage *page = screen_.page;
+    page->fillDetails(entry);
+    page->Memo1->setPlainText(entry.optypemsg);
+    state_.DetailsUserId = id;
+    page->WebBrowser1->ShowTranscript(entry.innerHTML);
+    state_.Dialogs.curuser = 1;
+    state_.ShownDialogId = id;
+}
+
+void ConversationActions::Panel14Click(qint32 id) {
+    hideNotice();
+    if (state_.Dialogs.curuser > 0 && state_.ShownDialogId >= 0) {
+        if (const int shown = GetDialogUserId(state_.Dialogs, state_.ShownDialogId); shown >= 0)
+            storePage(shown);
+    }
+    loadPage(id);
+    screen_.column->paintRows();
+    screen_.pages->setCurrentWidget(screen_.chatSheet);
+}
+
+void ConversationActions::dropConversation(qint32 id) {
+    screen_.pages->setCurrentWidget(screen_.visitorsSheet);
+    state_.Dialogs.curuser = 0;
+    state_.ShownDialogId = -1;
+    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
+    screen_.column->removeDialogRow(id);
+    screen_.column->paintRows();
+}
+
+QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
+    if (closing_.contains(id))
+        co_return;
+    closing_.insert(id);
+    QPointer<QLabel> mark;
+    if (Panel *row = screen_.column->row(id)) {
+        mark = DialogsColumn::closeLabel(row);
+        mark->setEnabled(false);
+    }
+    QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
+    const HttpResult result = co_await api_.userClose(id);
+    if (!self)
+        co_return;
+    closing_.remove(id);
+    if (!result.ok) {
+        if (mark)
+            mark->setEnabled(true);
+        tellConnectionLost(generation);
+        co_return;
+    }
+    hideNotice();
+    if (state_.ShownDialogId == id) {
+        screen_.pages->setCurrentWidget(screen_.visitorsSheet);
+        state_.Dialogs.curuser = 0;
+        state_.ShownDialogId = -1;
+    }
+    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
+    screen_.column->removeDialogRow(id);
+}
+
+void ConversationActions::setBanEnabled(bool enabled) {
+    screen_.page->Label19->setEnabled(enabled);
+    screen_.page->Image7->setEnabled(enabled);
+}
+
+QCoro::Task<> ConversationActions::Label19Click() {
+    if (banning_)
+        co_return;
+    banning_ = true;
+    const qint32 id = state_.DetailsUserId;
+    setBanEnabled(false);
+    QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
+    const HttpResult result = co_await api_.ban(id, kBanDays, kBanComment);
+    if (!self)
+        co_return;
+    banning_ = false;
+    setBanEnabled(true);
+    if (!result.ok) {
+        tellConnectionLost(generation);
+        co_return;
+    }
+    if (state_.ShownDialogId == id || state_.ShownDialogId < 0) {
+        dropConversation(id);
+        co_return;
+    }
+    // The operator switched to another conversation while the post was in flight: that one stays
+    // shown with its draft; only the banned visitor's entry and row go.
+    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
+    screen_.column->removeDialogRow(id);
+}
+
+void ConversationActions::Label18Click() {
+    if (!picker_)
+        return;
+    picker_->show();
+    const QPoint anchor = screen_.transferAnchor->mapToGlobal(QPoint(0, 0));
+    picker_->move(anchor.x() - kPickerLeftOffset, anchor.y() - picker_->height());
+    picker_->raise();
+    picker_->activateWindow();
+
+    TOperators1 list;
+    list.reserve(state_.Operators.size());
+    for (const TOperator &op : std::as_const(state_.Operators))
+        list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
+    picker_->SetOpsWindow(list, state_.DetailsUserId);
+}
+
+QCoro::Task<> ConversationActions::Button2Click() {
+    if (saving_)
+        co_return;
+    saving_ = true;
+    ChatPage *page = screen_.page;
+    page->Button2->setEnabled(false);
+    QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
+    const HttpResult result =
+        co_await api_.saveUserComment(state_.DetailsUserId, page->Edit1->text(), page->Edit2->text(),
+                                      page->Edit3->text(), page->Memo2->toPlainText());
+    if (!self)
+        co_return;
+    saving_ = false;
+    screen_.page->Button2->setEnabled(true);
+    if (!result.ok)
+        tellConnectionLost(generation);
+}
+
+} // namespace velmora

@@ -1,0 +1,16 @@
+#include "app/console.h"
+
+namespace velmora {
+
+Console::Console(const ServerConfig &config)
+    : client(config), mainSlot(client), secondSlot(client), api(client, state, mainSlot, secondSlot),
+      form4(state, api), session(state, api, form4), form5(api, &form4), form6(&form4), form7(api, &form4),
+      poll(state, api, form4) {
+    form4.setPicker(&form5);
+    form4.setNotice(&form6);
+    form4.setVisitorCard(&form7);
+    QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] { poll.start(); });
+    QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });
+}
+
+} // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/app_state.h"
+#include "service/chat_api.h"
+#include "service/chat_client.h"
+#include "service/request_slot.h"
+#include "session/session_controller.h"
+#include "sync/poll_cycle.h"
+#include "windows/main_window.h"
+#include "windows/notice_window.h"
+#include "windows/operator_picker.h"
+#include "windows/visitor_card.h"
+
+namespace velmora {
+
+// The console's objects and windows, created in their fixed order (Form4, Form8 by the session,
+// Form5, Form6, Form7) and wired to each other. The program and the tests build the same thing.
+struct Console {
+    explicit Console(const ServerConfig &config);
+    Console(const Console &) = delete;
+    Console &operator=(const Console &) = delete;
+
+    AppState state;
+    ChatClient client;
+    RequestSlot mainSlot;
+    RequestSlot secondSlot;
+    ChatApi api;
+    TForm4 form4;
+    SessionController session;
+    TForm5 form5;
+    TForm6 form6;
+    TForm7 form7;
+    PollCycle poll;
+};
+
+} // namespace velmora

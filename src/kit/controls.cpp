@@ -1,0 +1,126 @@
+#include "kit/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmora {
+
+Panel::Panel(QWidget *parent, const QString &name, QColor color, Bevel bevel) : QFrame(parent) {
+    setObjectName(name);
+    setColor(color);
+    setBevel(bevel);
+}
+
+void Panel::setColor(const QColor &color) {
+    color_ = color;
+    if (color.isValid())
+        setBackground(this, color);
+    else
+        setAutoFillBackground(false);
+}
+
+void Panel::setBevel(Bevel bevel) {
+    switch (bevel) {
+    case Bevel::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Bevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Bevel::Lowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    case Bevel::Tiled:
+        setFrameStyle(QFrame::Box | QFrame::Sunken);
+        break;
+    }
+    setLineWidth(1);
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent *event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event) {
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+ScrollBox::ScrollBox(QWidget *parent, const QString &name, const QColor &color)
+    : QScrollArea(parent), color_(color) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    auto *inner = new QWidget;
+    inner->setObjectName(name + QStringLiteral("Content"));
+    setWidget(inner);
+    setBackground(viewport(), color);
+    setBackground(inner, color);
+}
+
+void ScrollBox::setFlatBevel(int width) {
+    bevel_ = std::max(0, width);
+    // The frame takes the bevel's width from the viewport and the scroll bars alike; its look is
+    // painted over it below.
+    if (bevel_ > 0) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(bevel_);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+}
+
+bool ScrollBox::event(QEvent *event) {
+    const bool done = QScrollArea::event(event);
+    if (event->type() == QEvent::Paint && bevel_ > 0) {
+        QPainter painter(this);
+        const QRect edge = rect();
+        QRegion ring(edge);
+        ring -= edge.adjusted(bevel_, bevel_, -bevel_, -bevel_);
+        painter.setClipRegion(ring);
+        painter.fillRect(edge, color_);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(edge.adjusted(0, 0, -1, -1));
+    }
+    return done;
+}
+
+void ScrollBox::fitContent() {
+    QRect bounds;
+    for (QObject *child : content()->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isHidden() && !w->isWindow())
+            bounds |= w->geometry();
+    content()->setMinimumSize(std::max(0, bounds.right() + 1), std::max(0, bounds.bottom() + 1));
+}
+
+QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect) {
+    auto *image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(rect);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(pixmap);
+    return image;
+}
+
+void setTextColor(QWidget *widget, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget *widget, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace velmora

@@ -1,0 +1,19 @@
+#include "kit/message_box.h"
+
+namespace velmora {
+
+QMessageBox *showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
+    auto *box = new QMessageBox(icon, QStringLiteral("Velmora 1.43"), text, QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("messageBox"));
+    box->setTextFormat(Qt::PlainText); // server texts never render as markup
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}
+
+QString connectionLostText(const QString &digit) {
+    return QStringLiteral("Отсутствует связь с сервером") + digit + QStringLiteral("\n\r");
+}
+
+} // namespace velmora

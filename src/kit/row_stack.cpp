@@ -1,0 +1,64 @@
+#include "kit/row_stack.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace velmora {
+
+RowStack::RowStack(ScrollBox *box, int rowHeight, QObject *parent)
+    : QObject(parent), content_(box->content()), rowHeight_(rowHeight) {
+    content_->installEventFilter(this);
+}
+
+void RowStack::prepend(QWidget *row) {
+    oldestFirst_.append(row);
+    row->setGeometry(0, 0, content_ ? content_->width() : 0, rowHeight_);
+    row->show();
+    schedule();
+}
+
+void RowStack::remove(QWidget *row) {
+    if (oldestFirst_.removeOne(row))
+        schedule();
+}
+
+void RowStack::clear() {
+    oldestFirst_.clear();
+    schedule();
+}
+
+QList<QWidget *> RowStack::rows() const {
+    QList<QWidget *> top(oldestFirst_.crbegin(), oldestFirst_.crend());
+    return top;
+}
+
+void RowStack::schedule() {
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QMetaObject::invokeMethod(this, &RowStack::relayout, Qt::QueuedConnection);
+}
+
+void RowStack::relayout() {
+    scheduled_ = false;
+    if (!content_)
+        return;
+    const int width = content_->width();
+    const int n = count();
+    for (int i = 0; i < n; ++i) {
+        const QRect place(0, (n - 1 - i) * rowHeight_, width, rowHeight_);
+        if (oldestFirst_[i]->geometry() != place)
+            oldestFirst_[i]->setGeometry(place);
+    }
+    content_->setMinimumHeight(n * rowHeight_);
+    emit laidOut();
+}
+
+bool RowStack::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == content_ && event->type() == QEvent::Resize)
+        schedule();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,148 @@
+#include "kit/transcript_view.h"
+
+#include "document/message_blocks.h"
+#include "document/transcript_template.h"
+#include "kit/transcript_page.h"
+
+#include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QWebEngineSettings>
+
+namespace velmora {
+
+namespace {
+
+// `text` as a script string literal: JSON encoding, plus the two line separators that older
+// script engines do not accept inside a literal.
+QString jsString(const QString &text) {
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    json = json.mid(1, json.size() - 2);
+    json.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    json.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return json;
+}
+
+// Everything the transcript does not use is switched off.
+void restrictSettings(QWebEngineSettings *settings) {
+    using S = QWebEngineSettings;
+    for (S::WebAttribute off : {S::JavascriptCanOpenWindows,
+                                S::JavascriptCanAccessClipboard,
+                                S::JavascriptCanPaste,
+                                S::LocalStorageEnabled,
+                                S::LocalContentCanAccessRemoteUrls,
+                                S::LocalContentCanAccessFileUrls,
+                                S::HyperlinkAuditingEnabled,
+                                S::ErrorPageEnabled,
+                                S::PluginsEnabled,
+                                S::FullScreenSupportEnabled,
+                                S::ScreenCaptureEnabled,
+                                S::WebGLEnabled,
+                                S::Accelerated2dCanvasEnabled,
+                                S::AutoLoadIconsForPage,
+                                S::TouchIconsEnabled,
+                                S::FocusOnNavigationEnabled,
+                                S::AllowRunningInsecureContent,
+                                S::AllowGeolocationOnInsecureOrigins,
+                                S::AllowWindowActivationFromJavaScript,
+                                S::DnsPrefetchEnabled,
+                                S::PdfViewerEnabled,
+                                S::NavigateOnDropEnabled,
+                                S::SpatialNavigationEnabled,
+                                S::ScrollAnimatorEnabled})
+        settings->setAttribute(off, false);
+    settings->setAttribute(S::PlaybackRequiresUserGesture, true);
+    settings->setAttribute(S::WebRTCPublicInterfacesOnly, true);
+}
+
+} // namespace
+
+TranscriptView::TranscriptView(const QString &webHost, QWidget *parent)
+    : QWebEngineView(parent), page_(new TranscriptPage(this)),
+      body_(kTranscriptOpening + kTranscriptClosing) {
+    setObjectName(QStringLiteral("WebBrowser1"));
+    setAcceptDrops(false);
+    restrictSettings(page_->settings());
+    setPage(page_);
+    connect(page_, &QWebEnginePage::loadFinished, this, &TranscriptView::onLoadFinished);
+    webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
+    page_->armInitialLoad();
+    page_->setHtml(TranscriptTemplate(TranscriptCsp(webHost_)), QUrl(webHost_ + u'/'));
+}
+
+void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
+    page_->trustForOrigin(QUrl(webHost_), caFile.isEmpty() ? QList<QSslCertificate>()
+                                                           : QSslCertificate::fromPath(caFile, QSsl::Pem));
+}
+
+void TranscriptView::ShowTranscript(const QString &body) {
+    body_ = body;
+    push(QStringLiteral("document.body.innerHTML=%1;").arg(jsString(body)));
+    ScrollTranscriptToEnd();
+}
+
+void TranscriptView::AppendTranscript(const QString &blocks) {
+    const qsizetype closing = kTranscriptClosing.size();
+    if (body_.size() < closing) {
+        // Nothing of the transcript box is left to insert into: the body becomes the blocks alone.
+        ShowTranscript(blocks + kTranscriptClosing);
+        return;
+    }
+    body_ = body_.left(body_.size() - closing) + blocks + kTranscriptClosing;
+    push(QStringLiteral("(function(){var m=document.getElementById('mainform');"
+                        "if(m)m.insertAdjacentHTML('beforeend',%1);})();")
+             .arg(jsString(blocks)));
+    ScrollTranscriptToEnd();
+}
+
+void TranscriptView::MarkUndelivered(const QString &block) {
+    qsizetype index = 0;
+    const qsizetype at = UndeliveredMarkPosition(body_, block, &index);
+    if (at < 0)
+        return;
+    body_.insert(at, kUndeliveredMark);
+    // The page holds the same operator blocks in the same order: mark the one at that index.
+    push(QStringLiteral("(function(){var b=document.querySelectorAll('div.style8')[%1];"
+                        "if(b)b.insertAdjacentHTML('beforeend',%2);})();")
+             .arg(QString::number(index), jsString(kUndeliveredMark)));
+}
+
+void TranscriptView::ScrollTranscriptToEnd() {
+    push(QStringLiteral("window.scrollBy(0,100000);"));
+}
+
+void TranscriptView::CallFoo(const QString &S, int I, const QString &T) {
+    QString message = S;
+    message.replace(u'"', u'\'');
+    // One pass over the placeholders, so a "%2" inside the texts stays text.
+    push(QStringLiteral("try{doupdate(%1,%2,%3);}catch(e){}")
+             .arg(jsString(message), QString::number(I), jsString(T)));
+}
+
+void TranscriptView::push(const QString &script) {
+    if (loaded_)
+        page_->runJavaScript(script);
+    else
+        pending_.append(script);
+}
+
+void TranscriptView::onLoadFinished() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const QStringList queued = std::exchange(pending_, {});
+    for (const QString &script : queued)
+        page_->runJavaScript(script);
+}
+
+// Only copying: the page has nothing to go back to, reload or save.
+void TranscriptView::contextMenuEvent(QContextMenuEvent *event) {
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(pageAction(QWebEnginePage::Copy));
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    menu->popup(event->globalPos());
+}
+
+} // namespace velmora

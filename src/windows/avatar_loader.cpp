@@ -1,0 +1,96 @@
+#include "windows/avatar_loader.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace velmora {
+
+namespace {
+
+const char *const ProportionalProperty = "proportional";
+const char *const WantedProperty = "avatarWanted"; // the name of the picture the control asked for last
+
+bool wants(const QLabel *image, const QString &name) {
+    return image->property(WantedProperty).toString() == name;
+}
+
+} // namespace
+
+QUrl avatarUrl(const ServerConfig &config, const QString &name) {
+    if (name.startsWith(QLatin1String("https://"))) {
+        QUrl url(name, QUrl::StrictMode);
+        return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? url
+                                                                                                : QUrl();
+    }
+    // The default avatar always lives on the console host, whichever form names it.
+    if (name == QLatin1String("/files/avatar/3.jpg"))
+        return QUrl(config.defaultAvatarUrl());
+    // A path always starts with "/" so that nothing in the name can reach into the host part.
+    const QString path = name.startsWith(u'/') ? name : u'/' + name;
+    QUrl url = config.apiUrl(path);
+    if (!url.isValid() || url.host() != QUrl(config.apiHost).host())
+        return QUrl();
+    return url;
+}
+
+void setProportional(QLabel *image, bool proportional) {
+    image->setProperty(ProportionalProperty, proportional);
+}
+
+void clearPicture(QLabel *image) {
+    image->setProperty(WantedProperty, QString());
+    image->setPixmap(QPixmap());
+}
+
+bool showPictureBytes(QLabel *image, const QByteArray &bytes) {
+    QPixmap pixmap;
+    if (bytes.isEmpty() || !pixmap.loadFromData(bytes) || pixmap.isNull())
+        return false;
+    if (image->property(ProportionalProperty).toBool()) {
+        image->setAlignment(Qt::AlignCenter);
+        pixmap = pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    image->setPixmap(pixmap);
+    return true;
+}
+
+AvatarLoader::AvatarLoader(AppState &state, ChatApi &api, QObject *parent)
+    : QObject(parent), state_(state), api_(api) {}
+
+QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
+    QPointer<QLabel> target(image);
+    if (target)
+        target->setProperty(WantedProperty, name);
+    if (const QByteArray *bytes = state_.AvatarCache.find(name)) {
+        if (target)
+            showPictureBytes(target, *bytes);
+        co_return;
+    }
+    if (auto pending = waiting_.find(name); pending != waiting_.end()) {
+        if (!pending->contains(target))
+            pending->append(target);
+        co_return;
+    }
+    const QUrl url = avatarUrl(api_.client().config(), name);
+    if (url.isEmpty())
+        co_return;
+    waiting_.insert(name, {target});
+    QPointer<AvatarLoader> self(this);
+    const HttpResult result = co_await api_.download(url, kMaxAvatarBytes);
+    if (!self)
+        co_return;
+    const QList<QPointer<QLabel>> images = waiting_.take(name);
+    if (!result.ok || result.body.isEmpty())
+        co_return;
+    QPixmap probe;
+    if (!probe.loadFromData(result.body))
+        co_return;
+    state_.AvatarCache.insert(name, result.body);
+    for (const QPointer<QLabel> &picture : images)
+        if (picture && wants(picture, name))
+            showPictureBytes(picture, result.body);
+}
+
+} // namespace velmora

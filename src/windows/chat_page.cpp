@@ -1,0 +1,307 @@
+#include "windows/chat_page.h"
+
+#include "actions/chat_host.h"
+#include "document/message_blocks.h"
+#include "document/prepare_message.h"
+#include "kit/displayed_lines.h"
+#include "kit/elided_label.h"
+#include "kit/fonts.h"
+#include "kit/pictures.h"
+#include "kit/transcript_view.h"
+#include "service/chat_api.h"
+#include "sync/local_time.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QColor kPaneColor(0xE8, 0xE8, 0xE8);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kButtonShadow(0xA0, 0xA0, 0xA0); // the system's button-shadow colour
+const QString kTyping = QStringLiteral("Пользователь набирает сообщение...");
+const QString kGoodbye = QStringLiteral("До свидания!");
+
+// A picture button of a fixed size showing the SVG picture `file`.
+ClickLabel *makePictureButton(QWidget *parent, const QString &name, const QString &file, const QRect &rect) {
+    auto *image = new ClickLabel(parent);
+    image->setObjectName(name);
+    image->setGeometry(rect);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(picture(file));
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+QLineEdit *makeEdit(QWidget *parent, const QString &name, const QRect &rect) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(rect);
+    return edit;
+}
+
+// A value label of the details pane takes its text and, like an auto-sized label, its text's size.
+void setValue(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+QBoxLayout *bareLayout(QBoxLayout *layout) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+ChatPage::ChatPage(ChatApi &api, ChatHost &host, QWidget *parent) : QWidget(parent), api_(api), host_(host) {
+    setObjectName(QStringLiteral("ChatPage"));
+    setFont(tahomaFont(11));
+    resize(922, 580);
+
+    Panel23 = new Panel(this, QStringLiteral("Panel23"));
+    Panel6 = new Panel(this, QStringLiteral("Panel6"), kPaneColor);
+    Panel6->setFixedWidth(174);
+    auto *columns = bareLayout(new QHBoxLayout(this));
+    columns->addWidget(Panel23, 1);
+    columns->addWidget(Panel6);
+
+    buildConversation();
+    buildDetails();
+
+    connect(this, &ChatPage::sendRequested, this, [this] { (void)Image2Click(); });
+    connect(Image2, &ClickLabel::clicked, this, &ChatPage::requestSend);
+    connect(Image3, &ClickLabel::clicked, this, &ChatPage::Image3Click);
+    connect(Image3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu2->popup(Image3->mapToGlobal(pos)); });
+    connect(N1, &QAction::triggered, this, &ChatPage::N1Click);
+    connect(N2, &QAction::triggered, this, &ChatPage::N2Click);
+    for (ClickLabel *ban : {Label19, Image7})
+        connect(ban, &ClickLabel::clicked, this, &ChatPage::banClicked);
+    for (ClickLabel *transfer : {Label18, Image6})
+        connect(transfer, &ClickLabel::clicked, this, &ChatPage::transferClicked);
+    connect(Button2, &QPushButton::clicked, this, &ChatPage::saveClicked);
+}
+
+void ChatPage::buildConversation() {
+    Panel22 = new Panel(Panel23, QStringLiteral("Panel22"), kWhite);
+    Panel22->setFixedWidth(73);
+    Panel24 = new Panel(Panel23, QStringLiteral("Panel24"));
+    Panel9 = new Panel(Panel23, QStringLiteral("Panel9"), kWhite);
+    Panel9->setFixedWidth(84);
+    auto *row = bareLayout(new QHBoxLayout(Panel23));
+    row->addWidget(Panel22);
+    row->addWidget(Panel24, 1);
+    row->addWidget(Panel9);
+
+    WebBrowser1 = new TranscriptView(api_.client().config().webHost, Panel24);
+    WebBrowser1->trustWebHostAuthorities(api_.client().config().caFile);
+    Panel8 = new Panel(Panel24, QStringLiteral("Panel8"), kWhite);
+    Panel8->setFixedHeight(26);
+    Panel25 = new Panel(Panel24, QStringLiteral("Panel25"), QColor(), Panel::Bevel::Lowered);
+    Panel25->setFixedHeight(88);
+    Panel10 = new Panel(Panel24, QStringLiteral("Panel10"), kWhite);
+    Panel10->setFixedHeight(55);
+    auto *column = bareLayout(new QVBoxLayout(Panel24));
+    column->addWidget(WebBrowser1, 1);
+    column->addWidget(Panel8);
+    column->addWidget(Panel25);
+    column->addWidget(Panel10);
+
+    Label33 = new ElidedLabel(Panel8);
+    Label33->setObjectName(QStringLiteral("Label33"));
+    Label33->setTextFormat(Qt::PlainText);
+    Label33->setFont(arialCellFont(15));
+    Label33->setAlignment(Qt::AlignCenter);
+    setTextColor(Label33, kButtonShadow);
+    bareLayout(new QVBoxLayout(Panel8))->addWidget(Label33);
+
+    Image3 = makePictureButton(Panel25, QStringLiteral("Image3"), QStringLiteral("phrases"), QRect());
+    Image3->setFixedWidth(23);
+    Image3->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1 = new QTextEdit(Panel25);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setAcceptRichText(false);
+    Memo1->setFont(tahomaFont(15));
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setPlainText(kGreeting);
+    Memo1->installEventFilter(this);
+    Image2 = makePictureButton(Panel25, QStringLiteral("Image2"), QStringLiteral("send"), QRect());
+    Image2->setFixedWidth(20);
+    auto *message = bareLayout(new QHBoxLayout(Panel25));
+    message->addWidget(Image3);
+    message->addWidget(Memo1, 1);
+    message->addWidget(Image2);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N1 = PopupMenu2->addAction(QStringLiteral("Здравствуйте"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu2->addAction(QStringLiteral("До свидания"));
+    N2->setObjectName(QStringLiteral("N2"));
+}
+
+void ChatPage::buildDetails() {
+    QWidget *pane = Panel6;
+    const QFont captionFont = tahomaFont(11);
+    const QFont valueFont = font();
+    auto caption = [&](const char *name, const QString &text, QPoint pos) {
+        return makeLabel(pane, QLatin1String(name), text, captionFont, kButtonShadow, pos);
+    };
+    auto value = [&](const char *name, QPoint pos) {
+        return makeLabel(pane, QLatin1String(name), QString(), valueFont, QColor(), pos);
+    };
+
+    Edit1 = makeEdit(pane, QStringLiteral("Edit1"), QRect(16, 16, 137, 21));
+    Image4 =
+        makePicture(pane, QStringLiteral("Image4"), picture(QStringLiteral("phone")), QRect(16, 45, 16, 16));
+    Edit2 = makeEdit(pane, QStringLiteral("Edit2"), QRect(39, 43, 114, 21));
+    Image5 =
+        makePicture(pane, QStringLiteral("Image5"), picture(QStringLiteral("email")), QRect(16, 73, 16, 16));
+    Edit3 = makeEdit(pane, QStringLiteral("Edit3"), QRect(39, 70, 114, 21));
+    Memo2 = new QPlainTextEdit(pane);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setGeometry(16, 97, 137, 89);
+    Button2 = new QPushButton(QStringLiteral("Сохранить"), pane);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(80, 192, 75, 25);
+    Button2->hide();
+
+    Label6 = caption("Label6", QStringLiteral("IP пользователя:"), {16, 223});
+    Label7 = value("Label7", {16, 242});
+    Label8 = caption("Label8", QStringLiteral("Откуда пришёл:"), {16, 261});
+    Label9 = value("Label9", {16, 280});
+    Label22 = caption("Label22", QStringLiteral("Куда пришёл:"), {17, 298});
+    Label23 = value("Label23", {18, 314});
+    Label10 = caption("Label10", QStringLiteral("Просматривает:"), {16, 331});
+    Label11 = value("Label11", {16, 350});
+    Label11->setWordWrap(true);
+    Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label11->setGeometry(16, 350, 137, 36);
+    Panel12 = new Panel(pane, QStringLiteral("Panel12"), QColor(), Panel::Bevel::Lowered);
+    Panel12->setGeometry(16, 387, 137, 2);
+    Label12 = caption("Label12", QStringLiteral("На сайте:"), {16, 392});
+    Label13 = value("Label13", {16, 411});
+    Label14 = caption("Label14", QStringLiteral("Просмотрено страниц: "), {16, 430});
+    Label15 = value("Label15", {139, 430});
+    Label16 = caption("Label16", QStringLiteral("Визитов: "), {16, 449});
+    Label17 = value("Label17", {70, 449});
+    Panel13 = new Panel(pane, QStringLiteral("Panel13"), QColor(), Panel::Bevel::Lowered);
+    Panel13->setGeometry(16, 468, 137, 4);
+
+    Image6 =
+        makePictureButton(pane, QStringLiteral("Image6"), QStringLiteral("transfer"), QRect(16, 485, 16, 16));
+    Label18 = makeLabel<ClickLabel>(pane, QStringLiteral("Label18"), QStringLiteral("Передать диалог"),
+                                    valueFont, QColor(), {35, 487});
+    Label18->setCursor(Qt::PointingHandCursor);
+    Image7 = makePictureButton(pane, QStringLiteral("Image7"), QStringLiteral("ban"), QRect(17, 505, 16, 16));
+    Label19 = makeLabel<ClickLabel>(pane, QStringLiteral("Label19"), QStringLiteral("Блок"), valueFont,
+                                    QColor(), {36, 505});
+    Label19->setCursor(Qt::PointingHandCursor);
+}
+
+QStringList ChatPage::displayedLines() const {
+    return DisplayedLines(Memo1);
+}
+
+QString ChatPage::draftText() const {
+    QString text;
+    for (const QString &line : displayedLines())
+        text += line + u'\n';
+    return text;
+}
+
+void ChatPage::fillDetails(const TUserDialog &entry) {
+    Edit1->setText(entry.name);
+    Edit1->setProperty("Tag", entry.id);
+    Edit2->setText(entry.phone);
+    Edit3->setText(entry.email);
+    Memo2->setPlainText(entry.comment);
+    setValue(Label7, entry.ip);
+    setValue(Label9, entry.urlfrom);
+    setValue(Label23, entry.urlto);
+    Label11->setText(entry.view);
+    setValue(Label13, entry.onsitetime);
+    setValue(Label15, entry.pageviews);
+    setValue(Label17, entry.visits);
+}
+
+void ChatPage::clearPage() {
+    Memo1->setPlainText(kGreeting);
+    fillDetails(TUserDialog{});
+    Label33->clear();
+    WebBrowser1->ShowTranscript(kTranscriptOpening + kTranscriptClosing);
+}
+
+void ChatPage::setVisitorStatus(const TUserTyping &status) {
+    Label11->setText(status.watch);
+    setValue(Label13, status.onsitetime);
+    setValue(Label15, status.pageviews);
+    Label33->setText(status.usrtyping == u"1" ? kTyping : QString());
+}
+
+void ChatPage::requestSend() {
+    if (!host_.shownConversation())
+        return;
+    emit sendRequested();
+}
+
+QCoro::Task<> ChatPage::Image2Click() {
+    const std::optional<qint32> recipient = host_.shownConversation();
+    if (!recipient)
+        co_return;
+    const QString now = FormatLocalNow(QDateTime::currentDateTime());
+    const QStringList lines = displayedLines();
+    const QString text = PrepareMessageText(lines);
+    // The time is written while the lines are processed, so an empty box leaves it empty.
+    const QString timeText = lines.isEmpty() ? QString() : now;
+    const QString typed = Memo1->toPlainText();
+    Memo1->clear();
+    const QString block = OperatorBlock(timeText, host_.operatorName(), text);
+    WebBrowser1->AppendTranscript(block);
+    // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
+    // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
+    OutgoingMessage message{.userid = *recipient, .msg = text, .typed = typed, .block = block};
+    co_await api_.messages().send(std::move(message));
+}
+
+void ChatPage::Image3Click() {
+    PopupMenu2->popup(QCursor::pos());
+}
+
+void ChatPage::N1Click() {
+    Memo1->setPlainText(kGreeting);
+}
+
+void ChatPage::N2Click() {
+    Memo1->setPlainText(kGoodbye);
+}
+
+bool ChatPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers().testFlag(Qt::ControlModifier)) {
+            requestSend();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace velmora

@@ -1,0 +1,613 @@
+#include "windows/main_window.h"
+
+#include "actions/conversation_actions.h"
+#include "kit/fonts.h"
+#include "kit/owner_drawn_menu.h"
+#include "kit/pictures.h"
+#include "kit/transcript_view.h"
+#include "windows/autostart.h"
+#include "windows/avatar_loader.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/operators_page.h"
+#include "windows/sites_page.h"
+#include "windows/visitor_card.h"
+#include "windows/visitor_rules.h"
+#include "windows/visitors_page.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+const QString Title = QStringLiteral("Velmora 1.43");
+const QColor NavColor(0x59, 0x5D, 0x6E);
+const QString Online = QStringLiteral("В сети");
+const QString Away = QStringLiteral("Отошёл");
+const QColor OnlineColor(0x3C, 0xBD, 0x6C);
+const QColor AwayColor(0xEB, 0x6F, 0x2D);
+
+QColor faceColor() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QVBoxLayout *stack(QWidget *parent) {
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A page of PageControl1 that holds `content` (or nothing) filling it.
+QWidget *makeTabSheet(QStackedWidget *pages, const QString &name) {
+    auto *page = new QWidget(pages);
+    page->setObjectName(name);
+    stack(page);
+    pages->addWidget(page);
+    return page;
+}
+
+} // namespace
+
+TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
+    : QWidget(parent), state_(state), api_(api), avatars_(new AvatarLoader(state, api, this)) {
+    registerFonts();
+    setObjectName(QStringLiteral("Form4"));
+    setFont(tahomaFont(11));
+    setBackground(this, QApplication::palette().color(QPalette::Base));
+    resize(1133, 631);
+
+    auto *root = stack(this);
+    buildHeader();
+    root->addWidget(Panel1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    root->addLayout(body, 1);
+    buildLeftColumn();
+    buildContentArea();
+    body->addWidget(Panel2);
+    body->addWidget(Panel4, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("Показать"), this, &TForm4::ShowForm4Click)
+        ->setObjectName(QStringLiteral("ShowForm4"));
+    PopupMenu1->addAction(QStringLiteral("Скрыть"), this, &TForm4::HideForm4Click)
+        ->setObjectName(QStringLiteral("HideForm4"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Выход"), this, &TForm4::Exit1Click)
+        ->setObjectName(QStringLiteral("Exit1"));
+
+    connect(Label2, &ClickLabel::clicked, this, &TForm4::Label2Click);
+    connect(Label3, &ClickLabel::clicked, this, &TForm4::Label3Click);
+    connect(Label4, &ClickLabel::clicked, this, &TForm4::Label4Click);
+    connect(Label5, &ClickLabel::clicked, this, &TForm4::signOutRequested);
+    connect(sitesPage, &SitesPage::siteRemovalConfirmed, this,
+            [this](QLabel *label) { LabelSiteClose(label); });
+
+    actions_ = new ConversationActions(state_, api_,
+                                       ConversationScreen{.window = this,
+                                                          .page = chatPage,
+                                                          .column = dialogsColumn,
+                                                          .pages = PageControl1,
+                                                          .visitorsSheet = TabSheet3,
+                                                          .chatSheet = TabSheet4,
+                                                          .transferAnchor = chatPage->Label18},
+                                       this);
+    connect(dialogsColumn, &DialogsColumn::Panel14Click, this, &TForm4::Panel14Click);
+    connect(dialogsColumn, &DialogsColumn::Label24Click, this, [this](qint32 id) { Label24Click(id); });
+    connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
+    connect(chatPage, &ChatPage::transferClicked, this, &TForm4::Label18Click);
+    connect(chatPage, &ChatPage::saveClicked, this, [this] { Button2Click(); });
+
+    FormCreate();
+}
+
+TForm4::~TForm4() {
+    removeTrayIcon();
+}
+
+void TForm4::buildHeader() {
+    Panel1 = new Panel(this, QStringLiteral("Panel1"), QColor(0x4D, 0x64, 0x74));
+    Panel1->setFixedHeight(41);
+    Image1 = makePicture(Panel1, QStringLiteral("Image1"), picture(QStringLiteral("logo"), QSize(123, 26)),
+                         QRect(506, 9, 123, 26));
+    auto store = [this](const QString &name, const char *file, QSize size) {
+        QLabel *image =
+            makePicture(Panel1, name, picture(QLatin1String(file), size), QRect(QPoint(0, 0), size));
+        image->hide();
+        return image;
+    };
+    InDialogPNG = store(QStringLiteral("InDialogPNG"), "in_dialog", QSize(22, 20));
+    VisitorPNG = store(QStringLiteral("VisitorPNG"), "visitor", QSize(22, 20));
+    DialogRequest = store(QStringLiteral("DialogRequest"), "dialog_request", QSize(22, 20));
+    MissedPNG = store(QStringLiteral("MissedPNG"), "missed", QSize(22, 20));
+    Image17 = store(QStringLiteral("Image17"), "menu_in_chat", QSize(16, 16));
+    Image18 = store(QStringLiteral("Image18"), "menu_request", QSize(16, 16));
+    Image19 = store(QStringLiteral("Image19"), "menu_new_visitor", QSize(16, 16));
+    Image21 = store(QStringLiteral("Image21"), "menu_missed", QSize(16, 16));
+    Image20 = store(QStringLiteral("Image20"), "app", QSize(16, 16));
+}
+
+void TForm4::buildLeftColumn() {
+    Panel2 = new Panel(this, QStringLiteral("Panel2"), faceColor(), Panel::Bevel::Raised);
+    Panel2->setFixedWidth(200);
+    auto *column = stack(Panel2);
+
+    Panel3 = new Panel(Panel2, QStringLiteral("Panel3"), faceColor());
+    Panel3->setFixedHeight(264);
+    Image8 = makePicture(Panel3, QStringLiteral("Image8"), QPixmap(), QRect(32, 40, 32, 32));
+    Label20 = makeLabel(Panel3, QStringLiteral("Label20"), QStringLiteral("Имя"), arialFont(14),
+                        QApplication::palette().color(QPalette::WindowText), QPoint(72, 40));
+    Label21 = makeLabel(Panel3, QStringLiteral("Label21"), QStringLiteral("В сети"), arialFont(13, true),
+                        QColor(0x00, 0xBB, 0x2F), QPoint(73, 56));
+
+    auto nav = [this](const QString &iconName, const char *file, QRect iconRect, const QString &labelName,
+                      const QString &text, QPoint labelPos, QLabel *&icon, ClickLabel *&label) {
+        icon = makePicture(Panel3, iconName, picture(QLatin1String(file), iconRect.size()), iconRect);
+        label = makeLabel<ClickLabel>(Panel3, labelName, text, arialFont(13), NavColor, labelPos);
+        label->setCursor(Qt::PointingHandCursor);
+    };
+    nav(QStringLiteral("Image9"), "nav_home", QRect(32, 101, 17, 17), QStringLiteral("Label2"),
+        QStringLiteral("Главная"), QPoint(49, 100), Image9, Label2);
+    nav(QStringLiteral("Image10"), "nav_operators", QRect(32, 126, 17, 17), QStringLiteral("Label3"),
+        QStringLiteral("Операторы"), QPoint(49, 128), Image10, Label3);
+    nav(QStringLiteral("Image11"), "nav_visitors", QRect(32, 155, 17, 15), QStringLiteral("Label4"),
+        QStringLiteral("Посетители"), QPoint(49, 156), Image11, Label4);
+    nav(QStringLiteral("Image12"), "nav_exit", QRect(32, 183, 18, 14), QStringLiteral("Label5"),
+        QStringLiteral("Выход"), QPoint(49, 182), Image12, Label5);
+
+    Memo3 = new QPlainTextEdit(Panel3);
+    Memo3->setObjectName(QStringLiteral("Memo3"));
+    Memo3->setGeometry(9, 203, 185, 55);
+    Memo3->hide();
+
+    Label1 = new QLabel(QStringLiteral("ДИАЛОГИ"), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(arialFont(14));
+    setTextColor(Label1, NavColor);
+    setBackground(Label1, faceColor());
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setFixedHeight(16);
+
+    ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
+    ScrollBox1->setFlatBevel(2);
+    dialogsColumn = new DialogsColumn(state_, ScrollBox1, this);
+    dialogsColumn->raiseNotice = [this](const QString &msg, const QString &username,
+                                        const QString &sitename) { FormShow(msg, username, sitename); };
+
+    column->addWidget(Panel3);
+    column->addWidget(Label1);
+    column->addWidget(ScrollBox1, 1);
+}
+
+void TForm4::buildContentArea() {
+    Panel4 = new Panel(this, QStringLiteral("Panel4"), faceColor());
+    Panel5 = new Panel(Panel4, QStringLiteral("Panel5"), faceColor());
+    stack(Panel4)->addWidget(Panel5);
+    // The pages carry no tabs and fill Panel5: only the program switches them.
+    PageControl1 = new QStackedWidget(Panel5);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFont(tahomaFont(12));
+    stack(Panel5)->addWidget(PageControl1);
+
+    TabSheet0 = makeTabSheet(PageControl1, QStringLiteral("TabSheet0"));
+    TabSheet2 = makeTabSheet(PageControl1, QStringLiteral("TabSheet2"));
+    TabSheet3 = makeTabSheet(PageControl1, QStringLiteral("TabSheet3"));
+    TabSheet1 = makeTabSheet(PageControl1, QStringLiteral("TabSheet1"));
+    TabSheet4 = makeTabSheet(PageControl1, QStringLiteral("TabSheet4"));
+
+    sitesPage = new SitesPage(TabSheet0);
+    TabSheet0->layout()->addWidget(sitesPage);
+    operatorsPage = new OperatorsPage(state_, TabSheet2);
+    TabSheet2->layout()->addWidget(operatorsPage);
+    visitorsPage = new VisitorsPage(state_, TabSheet3);
+    TabSheet3->layout()->addWidget(visitorsPage);
+    chatPage = new ChatPage(api_, *this, TabSheet4);
+    TabSheet4->layout()->addWidget(chatPage);
+
+    const auto loadAvatar = [this](const QString &name, QLabel *image) {
+        avatars_->DownloadJPG(name, image);
+    };
+    operatorsPage->setAvatarLoad(loadAvatar);
+    operatorsPage->setDefaultAvatarUrl(api_.client().config().defaultAvatarUrl());
+    visitorsPage->setAvatarLoad(loadAvatar);
+    visitorsPage->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
+        FormShow(msg, username, sitename);
+    };
+
+    AllUsers = visitorsPage->AllUsers;
+    UsersSites = visitorsPage->UsersSites;
+    OpsSites = operatorsPage->OpsSites;
+    Departments = operatorsPage->Departments;
+}
+
+void TForm4::FormCreate() {
+    state_.PresenceTicks = 0;
+    state_.SignedOut = false;
+
+    const QString executable = QCoreApplication::applicationFilePath();
+    writeAutostart(autostartTitle(executable), executable);
+
+    PageControl1->setCurrentWidget(TabSheet3);
+
+    state_.ParsedOperators.clear();
+    state_.ExitRequested = false;
+
+    // The category menu's icons come from the header's stores; item 0 has none.
+    const QList<QAction *> categories = AllUsers->actions();
+    categories[1]->setIcon(QIcon(Image19->pixmap()));
+    categories[2]->setIcon(QIcon(Image18->pixmap()));
+    categories[3]->setIcon(QIcon(Image17->pixmap()));
+    categories[4]->setIcon(QIcon(Image21->pixmap()));
+    QApplication::setWindowIcon(applicationIcon());
+    setWindowIcon(applicationIcon());
+
+    QGuiApplication::setApplicationDisplayName(Title);
+    setWindowTitle(Title);
+
+    if (const QScreen *shown = screen()) {
+        const QRect area = shown->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+
+    state_.AllowClose = false;
+    buildTray();
+    hide();
+
+    state_.Dialogs.userscount = 0;
+    state_.Dialogs.curuser = 0;
+    state_.Dialogs.users.clear();
+}
+
+void TForm4::buildTray() {
+    tray_ = new QSystemTrayIcon(applicationIcon(), this);
+    tray_->setObjectName(QStringLiteral("TrayIcon"));
+    tray_->setToolTip(Title);
+    connect(tray_, &QSystemTrayIcon::activated, this, &TForm4::TrayMessage);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray_->show();
+}
+
+void TForm4::removeTrayIcon() {
+    if (tray_)
+        tray_->hide();
+}
+
+void TForm4::TrayMessage(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        showInFront();
+        if (isMinimized())
+            showNormal();
+        break;
+    case QSystemTrayIcon::Context:
+        PopupMenu1->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm4::showInFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm4::ShowForm4Click() {
+    showInFront();
+}
+
+void TForm4::HideForm4Click() {
+    hide();
+}
+
+void TForm4::Exit1Click() {
+    state_.AllowClose = true;
+    close();
+}
+
+void TForm4::closeEvent(QCloseEvent *event) {
+    state_.ExitRequested = true;
+    if (state_.AllowClose) {
+        event->accept();
+        // Closing a hidden window does not end the event loop by itself (the tray's "Выход").
+        emit closed();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm4::Label2Click() {
+    PageControl1->setCurrentWidget(TabSheet0);
+}
+
+void TForm4::Label3Click() {
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TForm4::Label4Click() {
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm4::InsertSiteToScrollBox(int id, const QString &domain) {
+    sitesPage->addSiteBox(id, domain);
+    addCaptionItem(OpsSites, domain);
+    addCaptionItem(UsersSites, domain);
+}
+
+QCoro::Task<> TForm4::LabelSiteClose(QLabel *label) {
+    QPointer<Panel> box(label ? qobject_cast<Panel *>(label->parentWidget()) : nullptr);
+    if (!box || !sitesPage->siteBoxes().contains(box.data()))
+        co_return;
+    const QString domain = label->text();
+    const qint32 siteId = box->Tag;
+    QPointer<TForm4> self(this);
+    SitesPage::setRemovalEnabled(box, false);
+    const HttpResult result = co_await api_.deleteSite(siteId);
+    if (!self || !box)
+        co_return;
+    if (!result.ok) {
+        SitesPage::setRemovalEnabled(box, true);
+        co_return;
+    }
+    removeCaptionItems(OpsSites, domain);
+    removeCaptionItems(UsersSites, domain);
+    sitesPage->removeSiteBox(box);
+}
+
+QCoro::Task<> TForm4::DownloadJPG(QString name, QLabel *image) {
+    return avatars_->DownloadJPG(std::move(name), image);
+}
+
+void TForm4::loadOperatorAvatar(const QString &name, bool proportional) {
+    setProportional(Image8, proportional);
+    avatars_->DownloadJPG(name, Image8);
+}
+
+void TForm4::setOperatorName(const QString &name) {
+    Label20->setText(name);
+    Label20->adjustSize();
+}
+
+void TForm4::setLastAnswerText(const QString &text) {
+    Memo3->setPlainText(text);
+}
+
+void TForm4::clearSites(bool departmentsToo) {
+    if (departmentsToo)
+        Departments->clear();
+    OpsSites->clear();
+    UsersSites->clear();
+    sitesPage->clearSiteBoxes();
+}
+
+void TForm4::appendFixedMenuItems(bool departmentsToo) {
+    if (departmentsToo) {
+        addCaptionItem(Departments, QStringLiteral("-"));
+        addCaptionItem(Departments, QStringLiteral("Все отделы"));
+    }
+    addCaptionItem(OpsSites, QStringLiteral("-"));
+    addCaptionItem(OpsSites, QStringLiteral("Всех сайтах"));
+    addCaptionItem(UsersSites, QStringLiteral("-"));
+    addCaptionItem(UsersSites, QStringLiteral("Все сайты"));
+}
+
+void TForm4::showSignedIn() {
+    showInFront();
+    emit pollCycleStartRequested();
+}
+
+void TForm4::hideMain() {
+    hide();
+}
+
+void TForm4::beginSession(const QString &operatorKey) {
+    const QString previous = std::exchange(state_.SignedInOperator, operatorKey);
+    if (!previous.isEmpty() && previous != operatorKey)
+        forgetOperator();
+}
+
+void TForm4::forgetOperator() {
+    for (QWidget *popup : std::initializer_list<QWidget *>{notice_, picker_, card_})
+        if (popup)
+            popup->hide();
+    for (const TUserDialog &entry : std::as_const(state_.Dialogs.users))
+        dialogsColumn->removeDialogRow(entry.id);
+    state_.Dialogs = TUsersDialog{};
+    state_.ShownDialogId = -1;
+    state_.DetailsUserId = 0;
+    chatPage->clearPage();
+    for (const qint32 id : visitorsPage->visitorRowIds())
+        visitorsPage->removeVisitorRow(id);
+    state_.Visitors.clear();
+    clearOperators();
+    state_.Operators.clear();
+    state_.ParsedOperators.clear();
+    state_.LastDraftText.clear();
+    state_.TypingState = 0;
+    state_.LastShownUserId = 0;
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm4::clearOperators() {
+    operatorsPage->clearOperators();
+}
+
+void TForm4::InsertOpToScrollBox(const TOperator &op) {
+    operatorsPage->InsertOpToScrollBox(op);
+}
+
+void TForm4::InsertUserToScrollBox(const TUserSB &visitor) {
+    visitorsPage->InsertUserToScrollBox(visitor);
+}
+
+bool TForm4::refreshVisitorIcon(qint32 id) {
+    return visitorsPage->refreshVisitorIcon(id);
+}
+
+QList<qint32> TForm4::visitorRowIds() const {
+    return visitorsPage->visitorRowIds();
+}
+
+void TForm4::removeVisitorRow(qint32 id) {
+    visitorsPage->removeVisitorRow(id);
+}
+
+void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
+    // A conversation already listed keeps the operator's unsent draft, whoever adds it again, and its
+    // transcript with the time of its newest message: an answer read before the conversation was
+    // taken here knows neither the operator's own messages nor those merged since.
+    const int pos = GetDialogUserId(state_.Dialogs, entry.id);
+    if (pos < 0) {
+        dialogsColumn->InsertUserToDialogs(entry);
+        return;
+    }
+    const TUserDialog &listed = state_.Dialogs.users.at(pos);
+    TUserDialog kept = entry;
+    kept.optypemsg = listed.optypemsg;
+    kept.innerHTML = listed.innerHTML;
+    kept.msgtime = listed.msgtime;
+    dialogsColumn->InsertUserToDialogs(kept);
+}
+
+void TForm4::setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                                const QString &newmsgcnt) {
+    dialogsColumn->setDialogRowLabels(id, name, email, newmsgcnt);
+}
+
+void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
+    if (notice_)
+        notice_->FormShow(msg, username, sitename);
+    else if (noticeHook_)
+        noticeHook_(msg, username, sitename);
+}
+
+void TForm4::setNotice(TForm6 *notice) {
+    notice_ = notice;
+    actions_->setNotice(notice);
+    if (notice)
+        notice->setHost(this);
+}
+
+void TForm4::setPicker(TForm5 *picker) {
+    picker_ = picker;
+    actions_->setPicker(picker);
+    if (picker)
+        picker->setHost(this);
+}
+
+void TForm4::setVisitorCard(TForm7 *card) {
+    card_ = card;
+    QPointer<TForm7> target(card);
+    if (card)
+        card->setHost(this);
+    visitorsPage->showVisitorCard = [target](const TUserSB &visitor) {
+        if (!target)
+            return;
+        target->show();
+        const QPoint cursor = QCursor::pos();
+        const QScreen *screen = QGuiApplication::screenAt(cursor);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        target->move(visitorCardPlace(cursor, target->size(), screen ? screen->geometry() : QRect()));
+        target->SetUserInfo(visitor);
+        target->raise();
+        target->activateWindow();
+    };
+}
+
+QPoint TForm4::cursorPos() const {
+    return QCursor::pos();
+}
+
+bool TForm4::presenceOnline() const {
+    return Label21->text() == Online;
+}
+
+void TForm4::setPresence(bool online) {
+    Label21->setText(online ? Online : Away);
+    setTextColor(Label21, online ? OnlineColor : AwayColor);
+    Label21->adjustSize();
+}
+
+void TForm4::AppendTranscript(const QString &blocks) {
+    chatPage->WebBrowser1->AppendTranscript(blocks);
+}
+
+void TForm4::fillDetailsPane(const TUserDialog &entry) {
+    chatPage->fillDetails(entry);
+}
+
+QString TForm4::draftText() const {
+    return chatPage->draftText();
+}
+
+void TForm4::setVisitorStatus(const TUserTyping &status) {
+    chatPage->setVisitorStatus(status);
+}
+
+QString TForm4::operatorName() const {
+    return Label20->text();
+}
+
+std::optional<qint32> TForm4::shownConversation() const {
+    if (state_.ShownDialogId < 0)
+        return std::nullopt;
+    return state_.ShownDialogId;
+}
+
+void TForm4::showMainOnVisitors() {
+    showInFront();
+    ScrollBox1->setFocus();
+    PageControl1->setCurrentWidget(TabSheet3);
+}
+
+void TForm4::showChatPage() {
+    PageControl1->setCurrentWidget(TabSheet4);
+}
+
+void TForm4::selectDialog(qint32 id) {
+    Panel14Click(id);
+}
+
+void TForm4::removeDialogForTransfer(qint32 id) {
+    actions_->dropConversation(id);
+}
+
+void TForm4::loadAvatar(const QString &name, QLabel *image) {
+    avatars_->DownloadJPG(name, image);
+}
+
+void TForm4::Panel14Click(qint32 id) {
+    actions_->Panel14Click(id);
+}
+
+QCoro::Task<> TForm4::Label24Click(qint32 id) {
+    return actions_->Label24Click(id);
+}
+
+QCoro::Task<> TForm4::Label19Click() {
+    return actions_->Label19Click();
+}
+
+void TForm4::Label18Click() {
+    actions_->Label18Click();
+}
+
+QCoro::Task<> TForm4::Button2Click() {
+    return actions_->Button2Click();
+}
+
+} // namespace velmora

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "actions/chat_host.h"
+#include "kit/controls.h"
+#include "model/app_state.h"
+#include "service/chat_api.h"
+#include "session/sign_in_target.h"
+#include "sync/poll_view.h"
+#include "windows/notice_window.h"
+#include "windows/operator_picker.h"
+#include "windows/visitor_card.h"
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace velmora {
+
+class AvatarLoader;
+class ChatPage;
+class ConversationActions;
+class DialogsColumn;
+class OperatorsPage;
+class SitesPage;
+class VisitorsPage;
+
+// The console's main window: header, left column with the operator and the navigation, the
+// conversations column, and the content area whose pages only the program switches. Lives until
+// the process ends; closing it only asks the poll cycle to sign out and end. It is the view of the
+// poll cycle and the host of the chat page and of the three pop-ups.
+class TForm4 : public QWidget,
+               public SignInTarget,
+               public PollView,
+               public ChatHost,
+               public NoticeHost,
+               public CardHost,
+               public PickerHost {
+    Q_OBJECT
+public:
+    TForm4(AppState &state, ChatApi &api, QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    // Header
+    Panel *Panel1;         // the blue header bar
+    QLabel *Image1;        // the product logo
+    QLabel *InDialogPNG;   // store: status icon "in a conversation"
+    QLabel *VisitorPNG;    // store: status icon "new visitor"
+    QLabel *DialogRequest; // store: status icon "asks for a conversation"
+    QLabel *MissedPNG;     // store: status icon "request not answered"
+    QLabel *Image17;       // store: menu icon "В чате"
+    QLabel *Image18;       // store: menu icon "Запрос диалога"
+    QLabel *Image19;       // store: menu icon "Новые посетители"
+    QLabel *Image21;       // store: menu icon "Пропущенные обращения"
+    QLabel *Image20;       // store: the application and tray icon
+
+    // Left column
+    Panel *Panel2;         // the left column
+    Panel *Panel3;         // the operator block and the navigation
+    QLabel *Image8;        // the signed-in operator's avatar
+    QLabel *Label20;       // the operator's name
+    QLabel *Label21;       // the operator's presence
+    QLabel *Image9;        // icon of "Главная"
+    ClickLabel *Label2;    // "Главная": the sites page
+    QLabel *Image10;       // icon of "Операторы"
+    ClickLabel *Label3;    // "Операторы": the operators page
+    QLabel *Image11;       // icon of "Посетители"
+    ClickLabel *Label4;    // "Посетители": the visitors page
+    QLabel *Image12;       // icon of "Выход"
+    ClickLabel *Label5;    // "Выход": signs out
+    QPlainTextEdit *Memo3; // never visible: the text of the last login or update answer
+    QLabel *Label1;        // "ДИАЛОГИ"
+    ScrollBox *ScrollBox1; // the conversations column
+
+    DialogsColumn *dialogsColumn; // the rows of ScrollBox1
+
+    // Content area
+    Panel *Panel4;                // the content area
+    Panel *Panel5;                // holds the page container
+    QStackedWidget *PageControl1; // the pages, without tabs
+    QWidget *TabSheet0;           // sites page
+    QWidget *TabSheet2;           // operators page
+    QWidget *TabSheet3;           // visitors page
+    QWidget *TabSheet1;           // empty, never shown
+    QWidget *TabSheet4;           // conversation page
+    SitesPage *sitesPage;         // the content of TabSheet0
+    OperatorsPage *operatorsPage; // the content of TabSheet2
+    VisitorsPage *visitorsPage;   // the content of TabSheet3
+    ChatPage *chatPage;           // the content of TabSheet4
+
+    // Menus of the window
+    QMenu *PopupMenu1;  // tray menu
+    QMenu *AllUsers;    // visitor category (owned by the visitors page)
+    QMenu *UsersSites;  // visitor site filter (owned by the visitors page)
+    QMenu *OpsSites;    // operator site filter (owned by the operators page)
+    QMenu *Departments; // operator department filter (owned by the operators page)
+
+    AvatarLoader &avatarLoader() { return *avatars_; }
+    QSystemTrayIcon *trayIcon() const { return tray_; }
+
+    // Creation steps that belong to the window, in order.
+    void FormCreate();
+
+    // Sites list
+    void InsertSiteToScrollBox(int id, const QString &domain) override;
+    // Removes the site whose box holds `label` (its label 0): posts the removal, and on success drops
+    // the address from both filter menus, destroys the box and places the rest again.
+    QCoro::Task<> LabelSiteClose(QLabel *label);
+
+    // Avatars
+    QCoro::Task<> DownloadJPG(QString name, QLabel *image);
+
+    // SignInTarget
+    void loadOperatorAvatar(const QString &name, bool proportional) override;
+    void setOperatorName(const QString &name) override;
+    void setLastAnswerText(const QString &text) override;
+    void clearSites(bool departmentsToo) override;
+    void appendFixedMenuItems(bool departmentsToo) override;
+    void showSignedIn() override;
+    void hideMain() override;
+    void beginSession(const QString &operatorKey) override;
+
+    // Removes the notification-area icon (destruction and the exit paths).
+    void removeTrayIcon() override;
+
+    // PollView: presence, the lists, the chat page.
+    QPoint cursorPos() const override;
+    bool presenceOnline() const override;
+    void setPresence(bool online) override;
+    void clearOperators() override;
+    void InsertOpToScrollBox(const TOperator &op) override;
+    void InsertUserToScrollBox(const TUserSB &visitor) override;
+    bool refreshVisitorIcon(qint32 id) override;
+    QList<qint32> visitorRowIds() const override;
+    void removeVisitorRow(qint32 id) override;
+    void InsertUserToDialogs(const TUserDialog &entry) override;
+    void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
+                            const QString &newmsgcnt) override;
+    void AppendTranscript(const QString &blocks) override;
+    void fillDetailsPane(const TUserDialog &entry) override;
+    QString draftText() const override;
+    void setVisitorStatus(const TUserTyping &status) override;
+
+    // Raises the incoming notice (Form6 once wired, else the hook).
+    void FormShow(const QString &msg, const QString &username, const QString &sitename) override;
+    void setNoticeHook(std::function<void(QString, QString, QString)> hook) { noticeHook_ = std::move(hook); }
+    // The notice window: raised by the lists and the poll cycle, hidden by switching and closing.
+    void setNotice(TForm6 *notice);
+    // The operator picker that the transfer opens.
+    void setPicker(TForm5 *picker);
+    // A click on a visitor row shows `card` at the cursor (kept on the screen) with that visitor.
+    void setVisitorCard(TForm7 *card);
+
+    // ChatHost
+    QString operatorName() const override;
+    std::optional<qint32> shownConversation() const override;
+    // NoticeHost
+    void showMainOnVisitors() override;
+    // CardHost (InsertUserToDialogs above)
+    void showChatPage() override;
+    void selectDialog(qint32 id) override;
+    // PickerHost
+    void removeDialogForTransfer(qint32 id) override;
+    void loadAvatar(const QString &name, QLabel *image) override;
+
+    // Conversation switching and actions.
+    ConversationActions &actions() { return *actions_; }
+    void Panel14Click(qint32 id);          // a conversation row: store the shown one, load this one
+    QCoro::Task<> Label24Click(qint32 id); // a row's "x": close that conversation
+    QCoro::Task<> Label19Click();          // "Блок": ban the shown visitor
+    void Label18Click();                   // "Передать диалог": open the operator picker
+    QCoro::Task<> Button2Click();          // save the shown visitor's details
+
+public slots:
+    void Label2Click(); // shows the sites page
+    void Label3Click(); // shows the operators page
+    void Label4Click(); // shows the visitors page
+    void TrayMessage(QSystemTrayIcon::ActivationReason reason);
+    void ShowForm4Click(); // shows the window in front
+    void HideForm4Click(); // hides the window; the tray icon stays
+    void Exit1Click();     // lets the window close and closes it
+
+signals:
+    void signOutRequested();        // "Выход" in the left column
+    void pollCycleStartRequested(); // a sign-in succeeded: start the poll cycle
+    void closed();                  // the window really closed: the program ends, even from the tray
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildHeader();
+    void buildLeftColumn();
+    void buildContentArea();
+    void buildTray();
+    void showInFront();
+    // Another operator signed in: the conversations, visitors and operators of the last one go, and
+    // the chat page and pop-ups show none of them.
+    void forgetOperator();
+
+    AppState &state_;
+    ChatApi &api_;
+    AvatarLoader *avatars_;
+    QSystemTrayIcon *tray_ = nullptr;
+    ConversationActions *actions_ = nullptr;
+    QPointer<TForm6> notice_;
+    QPointer<TForm5> picker_;
+    QPointer<TForm7> card_;
+    std::function<void(QString, QString, QString)> noticeHook_;
+};
+
+} // namespace velmora

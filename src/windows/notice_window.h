@@ -1,0 +1,83 @@
+#pragma once
+
+#include "kit/controls.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class QSoundEffect;
+
+namespace velmora {
+
+// What the notice asks of the main window.
+class NoticeHost {
+public:
+    virtual ~NoticeHost() = default;
+    // Shows the main window in front, gives the keyboard focus to the conversations list
+    // (ScrollBox1) and makes the visitors page (TabSheet3) the current page.
+    virtual void showMainOnVisitors() = 0;
+};
+
+// Top-left corner of the notice on a screen of `screen` size: 15 px from the right edge, 45 px from
+// the bottom edge.
+QPoint noticePosition(QSize screen);
+// A notice line: the first 35 characters of `text`, then ".." whether or not anything was cut.
+QString noticeLine(const QString &text);
+// The chime played when the notice is raised.
+QUrl chimeSource();
+
+// The incoming-message notice: a frameless, always-on-top window in the bottom right corner that
+// never takes the keyboard focus. Created once, hidden until FormShow.
+class TForm6 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm6(NoticeHost *host = nullptr, QWidget *parent = nullptr);
+
+    void setHost(NoticeHost *host) { host_ = host; }
+
+    QLabel *Label2;     // heading "Входящее сообщение"
+    QLabel *Image4;     // speech-bubble decoration
+    QLabel *Label1;     // who and where
+    QLabel *Label3;     // the message
+    ClickLabel *Image1; // close cross
+    Panel *Panel1;      // button bar
+    ClickLabel *Image2; // "Ответить"
+    ClickLabel *Image3; // "Игнорировать"
+
+    int CornerWidth = 24;  // width of the ellipse that rounds each corner
+    int CornerHeight = 24; // its height
+
+    // Shows the notice with its texts and plays the chime; a visible notice only gets new texts
+    // and chimes again. The raises of one turn of the event loop share one chime, and a raise while
+    // the chime still sounds adds none.
+    void FormShow(const QString &msg, const QString &username, const QString &sitename);
+    // True while the chime sounds.
+    bool chimeSounding() const;
+
+signals:
+    void chimeStarted(); // the chime was asked to play
+
+public slots:
+    void Image1Click(); // close: hides
+    void Image2Click(); // answer: main window on the visitors page, then hides
+    void Image3Click(); // ignore: hides
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void ApplyRoundedRegion();
+    void playChime();
+
+    NoticeHost *host_;
+    QSoundEffect *chime_;      // loaded once, played for every chime
+    bool chimeQueued_ = false; // a chime waits for the end of this turn
+    QElapsedTimer chimeClock_; // since the chime last started
+};
+
+} // namespace velmora

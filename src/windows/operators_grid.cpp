@@ -1,0 +1,148 @@
+#include "windows/operators_grid.h"
+
+#include "kit/fonts.h"
+#include "windows/avatar_loader.h"
+#include "windows/grid_layout.h"
+
+#include <QEvent>
+
+#include <optional>
+
+namespace velmora {
+
+namespace {
+
+// A cell with what its picture shows.
+class Cell : public Panel {
+public:
+    using Panel::Panel;
+
+    std::optional<QString> avatar; // the name last given to the loader
+    bool proportional = false;
+};
+
+const QString kOnline = QStringLiteral("В сети");
+
+void setTextKeepingSize(QLabel *label, const QString &text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->adjustSize();
+}
+
+void setTextColorIfChanged(QLabel *label, const QColor &color) {
+    if (label->palette().color(QPalette::WindowText) != color)
+        setTextColor(label, color);
+}
+
+} // namespace
+
+OperatorsGrid::OperatorsGrid(ScrollBox *box, QObject *parent) : QObject(parent), box_(box) {}
+
+int OperatorsGrid::clientWidth() const {
+    return box_->viewport()->width();
+}
+
+QLabel *OperatorsGrid::nameLabel(Panel *cell) {
+    return qobject_cast<QLabel *>(cell->children().at(0));
+}
+
+QLabel *OperatorsGrid::statusLabel(Panel *cell) {
+    return qobject_cast<QLabel *>(cell->children().at(1));
+}
+
+QLabel *OperatorsGrid::picture(Panel *cell) {
+    return qobject_cast<QLabel *>(cell->children().at(2));
+}
+
+void OperatorsGrid::beginRebuild() {
+    finishRebuild();
+    for (Panel *cell : std::as_const(cells_))
+        reusable_[cell->Tag].append(cell);
+    cells_.clear();
+    rebuilding_ = true;
+    // The poll cycle gives the new cells right after; what it does not give again goes afterwards.
+    QMetaObject::invokeMethod(this, &OperatorsGrid::finishRebuild, Qt::QueuedConnection);
+}
+
+void OperatorsGrid::finishRebuild() {
+    if (!rebuilding_)
+        return;
+    rebuilding_ = false;
+    for (const QList<Panel *> &left : std::as_const(reusable_))
+        qDeleteAll(left);
+    reusable_.clear();
+    box_->fitContent();
+}
+
+void OperatorsGrid::appendCell(const OperatorCell &content) {
+    Panel *cell = nullptr;
+    if (auto found = reusable_.find(content.id); found != reusable_.end()) {
+        cell = found->takeFirst();
+        if (found->isEmpty())
+            reusable_.erase(found);
+    } else {
+        cell = makeCell();
+    }
+    const QPoint place = gridCellPlace(int(cells_.size()), clientWidth());
+    if (cell->pos() != place)
+        cell->move(place);
+    fill(cell, content);
+    cells_.append(cell);
+    if (!rebuilding_)
+        box_->fitContent();
+}
+
+Panel *OperatorsGrid::makeCell() {
+    auto *cell = new Cell(box_->content(), QString(), Qt::white);
+    cell->resize(120, 40);
+    makeLabel(cell, QStringLiteral("OpName"), QString(), arialFont(12), QColor(0x51, 0x55, 0x67),
+              QPoint(38, 2));
+    makeLabel(cell, QStringLiteral("OpStatus"), QString(), arialFont(12, true), QColor(), QPoint(38, 15));
+    makePicture(cell, QStringLiteral("OpAvatar"), QPixmap(), QRect(0, 0, 32, 32));
+    cell->show();
+    return cell;
+}
+
+void OperatorsGrid::fill(Panel *cell, const OperatorCell &content) {
+    cell->Tag = content.id;
+    setTextKeepingSize(nameLabel(cell), content.name);
+    QLabel *status = statusLabel(cell);
+    setTextKeepingSize(status, content.status);
+    setTextColorIfChanged(status,
+                          content.status == kOnline ? QColor(0x34, 0xBA, 0x65) : QColor(0xEB, 0x68, 0x21));
+
+    auto *shown = static_cast<Cell *>(cell); // every cell is made by makeCell
+    QLabel *image = picture(cell);
+    if (shown->avatar == content.avatar && shown->proportional == content.proportional) {
+        // A picture still empty failed to download (or is on its way): ask for it again.
+        if (image->pixmap().isNull() && avatarLoad_)
+            avatarLoad_(content.avatar, image);
+        return;
+    }
+    // Another avatar, or the same shown another way: start from an empty picture as a new cell does.
+    clearPicture(image);
+    shown->avatar = content.avatar;
+    shown->proportional = content.proportional;
+    setProportional(image, content.proportional);
+    if (avatarLoad_)
+        avatarLoad_(content.avatar, image);
+}
+
+void OperatorsGrid::relayout() {
+    finishRebuild();
+    const int width = clientWidth();
+    for (int i = 0; i < cells_.size(); ++i) {
+        const QPoint place = gridCellPlace(i, width);
+        if (cells_[i]->pos() != place)
+            cells_[i]->move(place);
+    }
+    box_->fitContent();
+}
+
+QList<Panel *> OperatorsGrid::cells() {
+    finishRebuild();
+    return cells_;
+}
+
+} // namespace velmora

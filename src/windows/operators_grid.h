@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kit/controls.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+namespace velmora {
+
+// What one cell of the operators grid shows.
+struct OperatorCell {
+    qint32 id = 0;
+    QString name;
+    QString status;
+    QString avatar;            // the name given to the avatar loader
+    bool proportional = false; // the picture scales its image into 32x32, or shows its top-left part
+};
+
+// The cells of the operators grid in a scroll box: 120x40 white panels whose Tag is the operator's
+// id, with the name label, the status label and the avatar picture as children 0, 1 and 2, placed
+// in reading order by the grid rule.
+//
+// The poll cycle rebuilds the grid every second. A rebuild keeps the cells it had by id: each cell
+// shown again is reused and only what changed in it is set; cells not shown again go when the
+// rebuild ends, which is when control returns to the event loop or when the grid is next read.
+class OperatorsGrid : public QObject {
+    Q_OBJECT
+public:
+    using AvatarLoad = std::function<void(const QString &name, QLabel *image)>;
+
+    OperatorsGrid(ScrollBox *box, QObject *parent = nullptr);
+
+    void setAvatarLoad(AvatarLoad load) { avatarLoad_ = std::move(load); }
+
+    // Every cell is to go: the cells shown until now wait to be reused by the next appendCell calls.
+    void beginRebuild();
+    // Shows `cell` at the next place of the grid.
+    void appendCell(const OperatorCell &cell);
+    // Ends a rebuild in progress: the cells not shown again go.
+    void finishRebuild();
+    // Places every cell again for the scroll box's present width.
+    void relayout();
+    // The cells in grid order.
+    QList<Panel *> cells();
+    // The client width the grid is laid out for.
+    int clientWidth() const;
+
+    static QLabel *nameLabel(Panel *cell);
+    static QLabel *statusLabel(Panel *cell);
+    static QLabel *picture(Panel *cell);
+
+private:
+    Panel *makeCell();
+    void fill(Panel *cell, const OperatorCell &content);
+
+    ScrollBox *box_;
+    AvatarLoad avatarLoad_;
+    QList<Panel *> cells_;
+    QHash<qint32, QList<Panel *>> reusable_; // during a rebuild: cells of the previous grid by id
+    bool rebuilding_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,141 @@
+#include "windows/operators_page.h"
+
+#include "kit/fonts.h"
+#include "kit/menu_roll_down.h"
+#include "kit/owner_drawn_menu.h"
+#include "windows/grid_layout.h"
+#include "windows/operators_grid.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+// The default avatar of cells made by the poll cycle, as a bare path.
+const QString kDefaultAvatarPath = QStringLiteral("/files/avatar/3.jpg");
+} // namespace
+
+OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("OperatorsPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Panel15 = new Panel(this, QStringLiteral("Panel15"), Qt::white);
+    Panel15->setFixedHeight(46);
+    ScrollBox2 = new ScrollBox(this, QStringLiteral("ScrollBox2"), Qt::white);
+    column->addWidget(Panel15);
+    column->addWidget(ScrollBox2, 1);
+
+    const QColor grey(0x8B, 0x8B, 0x8B);
+    const QColor blue(0x4E, 0xA8, 0xDD);
+    Label27 = makeLabel(Panel15, QStringLiteral("Label27"), QStringLiteral("Операторы на:"),
+                        arialCellFont(15), grey, QPoint(18, 11));
+    Label34 = makeLabel(Panel15, QStringLiteral("Label34"), QStringLiteral("Отдел:"), arialCellFont(15), grey,
+                        QPoint(328, 11));
+    Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), kAllOperatorSites,
+                                    arialFont(13, true), blue, QPoint(107, 10));
+    Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"), kAllDepartments, arialFont(13, true),
+                                    blue, QPoint(372, 10));
+    Label28->setCursor(Qt::PointingHandCursor);
+    Label35->setCursor(Qt::PointingHandCursor);
+
+    OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
+    Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));
+    rollDownOnOpen(OpsSites);
+    rollDownOnOpen(Departments);
+
+    grid = new OperatorsGrid(ScrollBox2, this);
+    ScrollBox2->viewport()->installEventFilter(this);
+
+    connect(Label28, &ClickLabel::clicked, this, &OperatorsPage::Label28Click);
+    connect(Label35, &ClickLabel::clicked, this, &OperatorsPage::Label35Click);
+    connect(OpsSites, &QMenu::triggered, this, &OperatorsPage::HandleOpsSites);
+    connect(Departments, &QMenu::triggered, this, &OperatorsPage::HandleDepartments);
+}
+
+void OperatorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
+    grid->setAvatarLoad(std::move(load));
+}
+
+bool OperatorsPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ScrollBox2->viewport() && event->type() == QEvent::Resize)
+        ScrollBox2Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool OperatorsPage::shown(const TOperator &op) const {
+    return operatorShown(op, Label28->text(), Label35->text());
+}
+
+void OperatorsPage::clearOperators() {
+    grid->beginRebuild();
+}
+
+void OperatorsPage::InsertOpToScrollBox(const TOperator &op) {
+    state_.Operators.append(op);
+    if (!shown(op))
+        return;
+    grid->appendCell({.id = op.id,
+                      .name = op.name,
+                      .status = op.status,
+                      .avatar = op.jpgname.isEmpty() ? kDefaultAvatarPath : op.jpgname,
+                      .proportional = true});
+}
+
+void OperatorsPage::HandleOpsSitesDepartments() {
+    grid->beginRebuild();
+    for (const TOperator &op : std::as_const(state_.Operators)) {
+        if (!shown(op))
+            continue;
+        grid->appendCell({.id = op.id,
+                          .name = op.name,
+                          .status = op.status,
+                          .avatar = op.jpgname.isEmpty() ? defaultAvatarUrl_ : op.jpgname,
+                          .proportional = false});
+    }
+    grid->finishRebuild();
+}
+
+void OperatorsPage::Label28Click() {
+    OpsSites->popup(Label28->mapToGlobal(QPoint(0, Label28->height())));
+}
+
+void OperatorsPage::Label35Click() {
+    Departments->popup(Label35->mapToGlobal(QPoint(0, Label35->height())));
+}
+
+void OperatorsPage::HandleOpsSites(QAction *item) {
+    if (item->isSeparator())
+        return;
+    Label28->setText(actionCaption(item));
+    Label28->adjustSize();
+
+    Departments->clear();
+    for (const TSite &site : std::as_const(state_.Sites)) {
+        if (site.site != Label28->text())
+            continue;
+        Departments->clear();
+        for (const TDepartment &department : site.department)
+            addCaptionItem(Departments, department.department);
+    }
+    addCaptionItem(Departments, QStringLiteral("-"));
+    addCaptionItem(Departments, kAllDepartments);
+
+    HandleOpsSitesDepartments();
+}
+
+void OperatorsPage::HandleDepartments(QAction *item) {
+    if (item->isSeparator())
+        return;
+    Label35->setText(actionCaption(item));
+    Label35->adjustSize();
+    HandleOpsSitesDepartments();
+}
+
+void OperatorsPage::ScrollBox2Resize() {
+    grid->relayout();
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/controls.h"
+#include "model/app_state.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace velmora {
+
+class OperatorsGrid;
+
+// The operators page (TabSheet2): the site and department filters above the operators grid. The
+// operators themselves live in AppState::Operators; the grid shows those the filters let through.
+class OperatorsPage : public QWidget {
+    Q_OBJECT
+public:
+    OperatorsPage(AppState &state, QWidget *parent);
+
+    Panel *Panel15;        // the filter bar
+    QLabel *Label27;       // "Операторы на:"
+    QLabel *Label34;       // "Отдел:"
+    ClickLabel *Label28;   // the chosen site; opens OpsSites
+    ClickLabel *Label35;   // the chosen department; opens Departments
+    ScrollBox *ScrollBox2; // the operators grid
+    QMenu *OpsSites;       // site filter: the sites, a separator, "Всех сайтах"
+    QMenu *Departments;    // department filter of the chosen site
+    OperatorsGrid *grid;   // the cells of ScrollBox2
+
+    // Loads an avatar into a picture (the window's DownloadJPG).
+    void setAvatarLoad(std::function<void(const QString &name, QLabel *image)> load);
+    // The default avatar of cells made by a filter choice: a full URL on the console host.
+    void setDefaultAvatarUrl(const QString &url) { defaultAvatarUrl_ = url; }
+
+    // Every cell goes (cells shown again by the following inserts are reused).
+    void clearOperators();
+    // Appends `op` to Operators and shows its cell when the filters allow.
+    void InsertOpToScrollBox(const TOperator &op);
+    // Rebuilds the grid from Operators under the present filters.
+    void HandleOpsSitesDepartments();
+
+public slots:
+    void Label28Click();                   // opens OpsSites just below Label28
+    void Label35Click();                   // opens Departments just below Label35
+    void HandleOpsSites(QAction *item);    // Label28 takes the chosen site; Departments follow it
+    void HandleDepartments(QAction *item); // Label35 takes the chosen department
+    void ScrollBox2Resize();               // places the cells again for the new width
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool shown(const TOperator &op) const;
+
+    AppState &state_;
+    QString defaultAvatarUrl_;
+};
+
+} // namespace velmora

@@ -1,0 +1,220 @@
+#include "windows/visitors_list.h"
+
+#include "kit/click_filter.h"
+#include "kit/fonts.h"
+#include "kit/row_stack.h"
+#include "windows/avatar_loader.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+#include <optional>
+
+namespace velmora {
+
+// A row with its labels at hand and what its pictures show.
+class VisitorsList::Row : public Panel {
+public:
+    using Panel::Panel;
+
+    QLabel *labels[9] = {};
+    std::optional<VisitorIcon> icon;
+    std::optional<QString> avatar;
+    quint16 unsized = 0; // one bit per label whose size does not follow its text yet
+};
+
+namespace {
+
+const QColor kTextColor(0x5B, 0x5F, 0x70);
+
+// Labels 2 and 6 to 8 keep a fixed width; the others size themselves to their text.
+int fixedWidth(int index) {
+    switch (index) {
+    case 2:
+        return 185;
+    case 6:
+    case 7:
+    case 8:
+        return 25;
+    default:
+        return 0;
+    }
+}
+
+// Sizes a label to its text as the row's layout wants it. The size is a fixed one, which spares the
+// row a posted layout request for every new text.
+void sizeLabel(QLabel *label, int index) {
+    const QSize hint = label->sizeHint();
+    const int width = fixedWidth(index);
+    label->setFixedSize(width ? width : hint.width(), hint.height());
+}
+
+QLabel *rowLabel(Panel *row, int index, const QString &text, QPoint pos) {
+    QLabel *label =
+        makeLabel(row, QStringLiteral("Label%1").arg(index), text, arialFont(12), kTextColor, pos);
+    if (const int width = fixedWidth(index)) {
+        label->resize(width, label->height());
+        if (index >= 6)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    return label;
+}
+
+} // namespace
+
+VisitorsList::VisitorsList(ScrollBox *box, QObject *parent)
+    : QObject(parent), box_(box), stack_(new RowStack(box, 34, this)), clicks_(new ClickFilter(this)) {
+    connect(stack_, &RowStack::laidOut, this, &VisitorsList::sizeRowsInView);
+    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &VisitorsList::sizeRowsInView);
+    viewport_ = box_->viewport();
+    viewport_->installEventFilter(this);
+    connect(clicks_, &ClickFilter::clicked, this, [this](QWidget *widget) {
+        auto *row = qobject_cast<Panel *>(widget);
+        if (!row)
+            row = qobject_cast<Panel *>(widget->parentWidget());
+        if (row)
+            emit rowClicked(row);
+    });
+}
+
+QLabel *VisitorsList::child(Panel *row, int index) {
+    return qobject_cast<QLabel *>(row->children().at(index));
+}
+
+VisitorsList::Row *VisitorsList::rowOf(Panel *panel) {
+    return static_cast<Row *>(panel); // every row is made by addRow
+}
+
+bool VisitorsList::eventFilter(QObject *watched, QEvent *event) {
+    // The saved pointer, not box_->viewport(): events still come while the scroll box is destroyed.
+    if (watched == viewport_ && event->type() == QEvent::Resize)
+        sizeRowsInView();
+    return QObject::eventFilter(watched, event);
+}
+
+QRect VisitorsList::nearView() const {
+    const QWidget *viewport = box_->viewport();
+    const QRect shown(-box_->content()->pos(), viewport->size());
+    return shown.adjusted(0, -shown.height(), 0, shown.height());
+}
+
+void VisitorsList::sizeRowsInView() {
+    if (unsized_.isEmpty())
+        return;
+    const QRect view = nearView();
+    for (auto it = unsized_.begin(); it != unsized_.end();) {
+        Row *row = *it;
+        if (!row->geometry().intersects(view)) {
+            ++it;
+            continue;
+        }
+        for (int index = 0; index < 9; ++index) {
+            if (row->unsized & (1u << index))
+                sizeLabel(row->labels[index], index);
+        }
+        row->unsized = 0;
+        it = unsized_.erase(it);
+    }
+}
+
+Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
+    const QColor zebra = rows_.size() % 2 == 0 ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xFF, 0xFF, 0xFF);
+    auto *row = new Row(box_->content(), QString(), zebra, Panel::Bevel::Raised);
+    row->Tag = visitor.id;
+
+    rowLabel(row, 0, visitorDisplayName(visitor), QPoint(14, 8));
+    // The status icon is drawn from the top-left of its place, under the column's heading icon.
+    makePicture(row, QStringLiteral("Image1"), QPixmap(), QRect(222, 6, 32, 32))
+        ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rowLabel(row, 2, visitor.view, QPoint(300, 8));
+    rowLabel(row, 3, visitor.onsitetime, QPoint(490, 8));
+    QLabel *avatar = makePicture(row, QStringLiteral("Image4"), QPixmap(), QRect(615, 0, 32, 32));
+    avatar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rowLabel(row, 5, visitor.opname, QPoint(655, 8));
+    rowLabel(row, 6, visitor.dialogscnt, QPoint(768, 8));
+    rowLabel(row, 7, visitor.pageviews, QPoint(799, 8));
+    rowLabel(row, 8, visitor.visits, QPoint(832, 8));
+    for (int index = 0; index < 9; ++index) {
+        row->labels[index] = child(row, index);
+        if (index != 1 && index != 4)
+            row->labels[index]->setFixedSize(row->labels[index]->size());
+    }
+
+    clicks_->watch(row);
+    for (QObject *part : row->children())
+        clicks_->watch(static_cast<QWidget *>(part));
+    setIcon(row, icon);
+    setAvatar(row, visitor.opjpg);
+
+    rows_.insert(visitor.id, row);
+    stack_->prepend(row);
+    return row;
+}
+
+QList<Panel *> VisitorsList::rows() const {
+    QList<Panel *> top;
+    top.reserve(rows_.size());
+    for (QWidget *row : stack_->rows())
+        top.append(static_cast<Panel *>(row));
+    return top;
+}
+
+void VisitorsList::relayout() {
+    stack_->relayout();
+}
+
+void VisitorsList::removeRow(qint32 id) {
+    if (Panel *row = rows_.take(id)) {
+        unsized_.remove(rowOf(row));
+        stack_->remove(row);
+        delete row;
+    }
+}
+
+void VisitorsList::clear() {
+    stack_->clear();
+    unsized_.clear();
+    qDeleteAll(rows_);
+    rows_.clear();
+}
+
+void VisitorsList::setText(Panel *panel, int index, const QString &text) {
+    Row *row = rowOf(panel);
+    QLabel *label = row->labels[index];
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    // Measuring a text is the dear part: rows out of view wait until they are scrolled to.
+    if (row->geometry().intersects(nearView())) {
+        sizeLabel(label, index);
+    } else {
+        row->unsized |= quint16(1u << index);
+        unsized_.insert(row);
+    }
+}
+
+void VisitorsList::setIcon(Panel *panel, VisitorIcon icon) {
+    Row *row = rowOf(panel);
+    if (row->icon == icon)
+        return;
+    row->icon = icon;
+    row->labels[1]->setPixmap(icons_.value(icon));
+}
+
+void VisitorsList::setAvatar(Panel *panel, const QString &opjpg) {
+    Row *row = rowOf(panel);
+    QLabel *image = row->labels[4];
+    if (row->avatar == opjpg) {
+        // A picture still empty failed to download (or is on its way): ask for it again.
+        if (!opjpg.isEmpty() && image->pixmap().isNull() && avatarLoad_)
+            avatarLoad_(opjpg, image);
+        return;
+    }
+    row->avatar = opjpg;
+    if (opjpg.isEmpty())
+        clearPicture(image);
+    else if (avatarLoad_)
+        avatarLoad_(opjpg, image);
+}
+
+} // namespace velmora

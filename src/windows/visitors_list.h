@@ -1,0 +1,78 @@
+#pragma once
+
+#include "kit/controls.h"
+#include "model/records.h"
+#include "windows/visitor_rules.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+
+#include <functional>
+
+namespace velmora {
+
+class ClickFilter;
+class RowStack;
+
+// The rows of the visitors list in a scroll box, newest first. A row is a 34-high panel whose Tag
+// is the visitor's id and whose children are, by index: 0 name (or IP), 1 status icon, 2 page being
+// viewed, 3 time on site, 4 the serving operator's avatar, 5 that operator's name, 6 conversations,
+// 7 page views, 8 visits. Setting a row's content touches only what changed; a label whose text
+// changed in a row out of view is sized when the row comes into view, so that a tick that changes
+// every row measures texts only for the rows one can see.
+class VisitorsList : public QObject {
+    Q_OBJECT
+public:
+    using AvatarLoad = std::function<void(const QString &name, QLabel *image)>;
+
+    VisitorsList(ScrollBox *box, QObject *parent = nullptr);
+
+    void setAvatarLoad(AvatarLoad load) { avatarLoad_ = std::move(load); }
+    void setIcons(QHash<VisitorIcon, QPixmap> icons) { icons_ = std::move(icons); }
+
+    // Makes the row of `visitor` above the others; its colour follows the number of rows there.
+    Panel *addRow(const TUserSB &visitor, VisitorIcon icon);
+    // The row of visitor `id`, or null.
+    Panel *row(qint32 id) const { return rows_.value(id); }
+    // The rows from the top.
+    QList<Panel *> rows() const;
+    int rowCount() const { return int(rows_.size()); }
+    // Places the rows now (they are placed anyway once control returns to the event loop).
+    void relayout();
+    void removeRow(qint32 id);
+    void clear();
+
+    // Row content; each setter leaves the widget alone when it already shows the value.
+    void setText(Panel *row, int index, const QString &text);
+    void setIcon(Panel *row, VisitorIcon icon);
+    void setAvatar(Panel *row, const QString &opjpg);
+
+    static QLabel *child(Panel *row, int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    void rowClicked(Panel *row); // the row or any of its children was clicked
+
+private:
+    class Row;
+    static Row *rowOf(Panel *panel);
+    // The part of the content the viewport shows, with one viewport of margin above and below.
+    QRect nearView() const;
+    // Sizes the labels still unsized in the rows near the view.
+    void sizeRowsInView();
+
+    ScrollBox *box_;
+    QObject *viewport_ = nullptr; // the box's viewport, watched for resizes
+    RowStack *stack_;
+    ClickFilter *clicks_;
+    AvatarLoad avatarLoad_;
+    QHash<VisitorIcon, QPixmap> icons_;
+    QHash<qint32, Panel *> rows_;
+    QSet<Row *> unsized_; // rows with a label whose text changed while out of view
+};
+
+} // namespace velmora

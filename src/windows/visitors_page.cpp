@@ -1,0 +1,224 @@
+#include "windows/visitors_page.h"
+
+#include "kit/fonts.h"
+#include "kit/menu_roll_down.h"
+#include "kit/message_box.h"
+#include "kit/owner_drawn_menu.h"
+#include "kit/pictures.h"
+#include "service/json_access.h"
+#include "windows/visitor_rules.h"
+#include "windows/visitors_list.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("VisitorsPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Panel20 = new Panel(this, QStringLiteral("Panel20"), Qt::white);
+    Panel20->setFixedHeight(37);
+    Panel21 = new Panel(this, QStringLiteral("Panel21"), Qt::white, Panel::Bevel::Tiled);
+    Panel21->setFixedHeight(30);
+    ScrollBox4 = new ScrollBox(this, QStringLiteral("ScrollBox4"), Qt::white);
+    column->addWidget(Panel20);
+    column->addWidget(Panel21);
+    column->addWidget(ScrollBox4, 1);
+
+    const QColor filterColor(0x54, 0x57, 0x69);
+    Label25 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label25"), kAllVisitors, arialFont(13),
+                                    filterColor, QPoint(12, 10));
+    Label26 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label26"), kAllVisitorSites, arialFont(13),
+                                    filterColor, QPoint(180, 10));
+    Label25->setCursor(Qt::PointingHandCursor);
+    Label26->setCursor(Qt::PointingHandCursor);
+
+    const QColor headingColor(0x44, 0x91, 0xC2);
+    Label29 = makeLabel(Panel21, QStringLiteral("Label29"), QStringLiteral("Клиент"), arialFont(13),
+                        headingColor, QPoint(13, 3));
+    Label30 = makeLabel(Panel21, QStringLiteral("Label30"), QStringLiteral("Просматривает"), arialFont(13),
+                        headingColor, QPoint(299, 3));
+    Label31 = makeLabel(Panel21, QStringLiteral("Label31"), QStringLiteral("На сайте"), arialFont(13),
+                        headingColor, QPoint(489, 3));
+    Label32 = makeLabel(Panel21, QStringLiteral("Label32"), QStringLiteral("Оператор"), arialFont(13),
+                        headingColor, QPoint(614, 3));
+    const QSize iconSize(16, 15);
+    Image13 =
+        makePicture(Panel21, QStringLiteral("Image13"), picture(QStringLiteral("heading_status"), iconSize),
+                    QRect(QPoint(224, 6), iconSize));
+    Image14 =
+        makePicture(Panel21, QStringLiteral("Image14"), picture(QStringLiteral("heading_dialogs"), iconSize),
+                    QRect(QPoint(769, 4), iconSize));
+    Image15 =
+        makePicture(Panel21, QStringLiteral("Image15"),
+                    picture(QStringLiteral("heading_pageviews"), iconSize), QRect(QPoint(801, 4), iconSize));
+    Image16 =
+        makePicture(Panel21, QStringLiteral("Image16"), picture(QStringLiteral("heading_visits"), iconSize),
+                    QRect(QPoint(834, 4), iconSize));
+
+    AllUsers = new QMenu(this);
+    AllUsers->setObjectName(QStringLiteral("AllUsers"));
+    for (const QString &caption : {kAllVisitors, kNewVisitors, kDialogRequests, kInChat, kMissedRequests})
+        addCaptionItem(AllUsers, caption);
+    UsersSites = new OwnerDrawnMenu(this, QStringLiteral("UsersSites"));
+    rollDownOnOpen(AllUsers);
+    rollDownOnOpen(UsersSites);
+
+    // The status icons are the pictures of the header's stores.
+    const QSize statusSize(22, 20);
+    list = new VisitorsList(ScrollBox4, this);
+    list->setIcons({{VisitorIcon::InDialog, picture(QStringLiteral("in_dialog"), statusSize)},
+                    {VisitorIcon::Visitor, picture(QStringLiteral("visitor"), statusSize)},
+                    {VisitorIcon::DialogRequest, picture(QStringLiteral("dialog_request"), statusSize)},
+                    {VisitorIcon::Missed, picture(QStringLiteral("missed"), statusSize)}});
+
+    connect(Label25, &ClickLabel::clicked, this, &VisitorsPage::Label25Click);
+    connect(Label26, &ClickLabel::clicked, this, &VisitorsPage::Label26Click);
+    connect(AllUsers, &QMenu::triggered, this, &VisitorsPage::N4Click);
+    connect(UsersSites, &QMenu::triggered, this, &VisitorsPage::N5Click);
+    connect(list, &VisitorsList::rowClicked, this, &VisitorsPage::UserPanelClick);
+}
+
+void VisitorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
+    list->setAvatarLoad(std::move(load));
+}
+
+void VisitorsPage::notice(const QString &username, const QString &sitename) {
+    if (raiseNotice)
+        raiseNotice(QString(), username, sitename);
+}
+
+void VisitorsPage::rebuildIndex() {
+    index_.clear();
+    index_.reserve(state_.Visitors.size());
+    for (int pos = 0; pos < state_.Visitors.size(); ++pos)
+        index_.insert(state_.Visitors.at(pos).id, pos); // a later entry with the same id wins
+    indexedSize_ = state_.Visitors.size();
+}
+
+int VisitorsPage::visitorPosition(qint32 id) {
+    // Others only remove entries (the poll cycle's DeleteUser), which changes the size; a position
+    // that no longer holds its id is caught as well.
+    if (indexedSize_ != state_.Visitors.size())
+        rebuildIndex();
+    const int pos = index_.value(id, -1);
+    if (pos < 0 || (pos < state_.Visitors.size() && state_.Visitors.at(pos).id == id))
+        return pos;
+    rebuildIndex();
+    return index_.value(id, -1);
+}
+
+void VisitorsPage::InsertUserToScrollBox(const TUserSB &usb) {
+    const QDateTime now = nowUtc();
+    int pos = visitorPosition(usb.id);
+    if (pos < 0) {
+        if (!visitorShown(usb, Label25->text(), Label26->text(), now))
+            return;
+        // The icon is worked out first, so that a visit time that cannot be read leaves nothing
+        // behind: the visitor is offered again by the next answer.
+        const VisitorIcon icon = visitorIcon(usb, now);
+        state_.Visitors.append(usb);
+        pos = int(state_.Visitors.size()) - 1;
+        index_.insert(usb.id, pos);
+        indexedSize_ = state_.Visitors.size();
+        Panel *row = list->addRow(usb, icon);
+        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+        return;
+    }
+
+    if (state_.Visitors.at(pos) == usb) {
+        // Nothing new about the visitor: only the icon follows the clock.
+        if (Panel *row = list->row(usb.id))
+            list->setIcon(row, visitorIcon(usb, now));
+        return;
+    }
+    if (Panel *row = list->row(usb.id)) {
+        list->setText(row, 0, visitorDisplayName(usb));
+        list->setIcon(row, visitorIcon(usb, now));
+        list->setText(row, 2, usb.view);
+        list->setText(row, 3, usb.onsitetime);
+        list->setAvatar(row, usb.opjpg);
+        list->setText(row, 5, usb.opname);
+        if (usb.opname.isEmpty() && VisitorsList::child(row, 6)->text() != usb.dialogscnt)
+            notice(VisitorsList::child(row, 0)->text(), usb.view);
+        list->setText(row, 6, usb.dialogscnt);
+        list->setText(row, 7, usb.pageviews);
+        list->setText(row, 8, usb.visits);
+    }
+    state_.Visitors[pos] = usb;
+}
+
+bool VisitorsPage::refreshVisitorIcon(qint32 id) {
+    const int pos = visitorPosition(id);
+    if (pos < 0)
+        return false;
+    if (Panel *row = list->row(id))
+        list->setIcon(row, visitorIcon(state_.Visitors.at(pos), nowUtc()));
+    return true;
+}
+
+void VisitorsPage::HandleUsersSites() {
+    const QDateTime now = nowUtc();
+    list->clear();
+    const QString category = Label25->text();
+    const QString site = Label26->text();
+    for (int pos = 0; pos < state_.Visitors.size(); ++pos) {
+        const TUserSB visitor = state_.Visitors.at(pos);
+        if (!visitorShown(visitor, category, site, now))
+            continue;
+        Panel *row = list->addRow(visitor, visitorIcon(visitor, now));
+        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+    }
+}
+
+QList<qint32> VisitorsPage::visitorRowIds() const {
+    QList<qint32> ids;
+    for (Panel *row : list->rows())
+        ids.append(row->Tag);
+    return ids;
+}
+
+void VisitorsPage::removeVisitorRow(qint32 id) {
+    list->removeRow(id);
+}
+
+void VisitorsPage::Label25Click() {
+    AllUsers->popup(Label25->mapToGlobal(QPoint(0, Label25->height())));
+}
+
+void VisitorsPage::Label26Click() {
+    UsersSites->popup(Label26->mapToGlobal(QPoint(0, Label26->height())));
+}
+
+void VisitorsPage::applyFilterChoice(QLabel *label, QAction *item) {
+    label->setText(actionCaption(item));
+    label->adjustSize();
+    try {
+        HandleUsersSites();
+    } catch (const AnswerError &error) {
+        // The rows made before the unreadable visit time stay, as an event handler's work does.
+        showMessage(this, QString::fromStdString(error.what()), QMessageBox::Critical);
+    }
+}
+
+void VisitorsPage::N4Click(QAction *item) {
+    applyFilterChoice(Label25, item);
+}
+
+void VisitorsPage::N5Click(QAction *item) {
+    if (item->isSeparator())
+        return;
+    applyFilterChoice(Label26, item);
+}
+
+void VisitorsPage::UserPanelClick(Panel *row) {
+    const int pos = visitorPosition(row->Tag);
+    if (pos >= 0 && showVisitorCard)
+        showVisitorCard(state_.Visitors.at(pos));
+}
+
+} // namespace velmora
