@@ -45,7 +45,7 @@ QCoro::Task<bool> BusyConsole::start() {
     form8.Edit2->setText(chatsim::BusyWorld::Password);
     console->session.Image1Click();
 
-    const TUsersDialog &dialogs = console->state.Dialogs;
+    const TUsersDialog &dialogs = console->state.Conversations.list();
     if (!co_await waitUntil([&] { return dialogs.users.size() >= 50; }, 60000)) {
         print("the console did not take the conversations\n");
         co_return false;

@@ -103,7 +103,7 @@ private:
 
     QList<qint32> openIds() {
         QList<qint32> ids;
-        for (const TUserDialog &entry : state().Dialogs.users)
+        for (const TUserDialog &entry : state().Conversations.entries())
             ids.append(entry.id);
         return ids;
     }
@@ -166,24 +166,26 @@ private:
             return;
         if (roll < 15) { // switch
             click(rig_.form4().dialogsColumn->row(ids.at(random_.bounded(int(ids.size())))));
-        } else if (roll < 30 && state().ShownDialogId >= 0) { // type a draft
+        } else if (roll < 30 && state().Conversations.shownId() >= 0) { // type a draft
             page().Memo1->setFocus();
-            const QString text = QStringLiteral("Ответ %1 для %2").arg(++drafts_).arg(state().ShownDialogId);
+            const QString text =
+                QStringLiteral("Ответ %1 для %2").arg(++drafts_).arg(state().Conversations.shownId());
             page().Memo1->clear();
             for (const QChar ch : text)
                 QTest::sendKeyEvent(QTest::Click, page().Memo1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            watch_->draftTyped(state().ShownDialogId, page().Memo1->toPlainText());
-        } else if (roll < 40 && state().ShownDialogId >= 0 && !page().Memo1->toPlainText().isEmpty()) {
+            watch_->draftTyped(state().Conversations.shownId(), page().Memo1->toPlainText());
+        } else if (roll < 40 && state().Conversations.shownId() >= 0 &&
+                   !page().Memo1->toPlainText().isEmpty()) {
             QTest::keyClick(page().Memo1, Qt::Key_Return, Qt::ControlModifier);
             ++sends_;
         } else if (roll < 42 && ids.size() > 3) { // close one
             click(DialogsColumn::closeLabel(
                 rig_.form4().dialogsColumn->row(ids.at(random_.bounded(int(ids.size()))))));
             ++closes_;
-        } else if (roll < 43 && state().ShownDialogId >= 0 && ids.size() > 3) {
+        } else if (roll < 43 && state().Conversations.shownId() >= 0 && ids.size() > 3) {
             click(page().Label19);
             ++bans_;
-        } else if (roll < 44 && state().ShownDialogId >= 0 && ids.size() > 3) {
+        } else if (roll < 44 && state().Conversations.shownId() >= 0 && ids.size() > 3) {
             click(page().Label18);
             for (Panel *tile : rig_.console->form5.tiles()) {
                 if (tile->Tag == 5) {
@@ -211,7 +213,7 @@ private:
         for (const QString &v : found)
             violations_.append(QStringLiteral("[%1 s] %2").arg(elapsedMs / 1000).arg(v));
         std::printf("soak: %3lld s, open %lld, requests %lld, faulted %d, violations %lld\n",
-                    elapsedMs / 1000, qlonglong(state().Dialogs.users.size()),
+                    elapsedMs / 1000, qlonglong(state().Conversations.entries().size()),
                     qlonglong(rig_.sim.requests().size()), rig_.sim.randomFaultCount(),
                     qlonglong(violations_.size()));
         for (const QString &v : found)

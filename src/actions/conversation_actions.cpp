@@ -24,13 +24,6 @@ const QString kBanDays = QStringLiteral("3");
 const QString kBanComment = QStringLiteral("Не желательный пользователь");
 constexpr int kPickerLeftOffset = 22;
 
-// A draft with a message given back in front of what was typed since.
-QString draftWithGivenBack(const QString &given, const QString &since) {
-    if (given.isEmpty() || since.isEmpty())
-        return given + since;
-    return given + u'\n' + since;
-}
-
 } // namespace
 
 ConversationActions::ConversationActions(AppState &state, ChatApi &api, const ConversationScreen &screen,
@@ -51,22 +44,16 @@ void ConversationActions::tellConnectionLost(quint64 generation) {
 void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
     if (tell)
         tellConnectionLost(message.generation);
-    const int pos = GetDialogUserId(state_.Dialogs, message.userid);
-    if (pos < 0)
+    ConversationsModel &conversations = state_.Conversations;
+    if (!conversations.find(message.userid))
         return;
-    if (state_.ShownDialogId != message.userid) {
-        TUserDialog &entry = state_.Dialogs.users[pos];
-        entry.optypemsg = draftWithGivenBack(message.typed, entry.optypemsg);
-        entry.innerHTML = MarkUndelivered(entry.innerHTML, message.block);
-        return;
-    }
-    // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
-    QTextEdit *box = screen_.page->Memo1;
-    if (!message.typed.isEmpty()) {
+    if (conversations.shownId() == message.userid && !message.typed.isEmpty()) {
+        // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
+        QTextEdit *box = screen_.page->Memo1;
         QTextCursor start(box->document());
         start.insertText(box->document()->isEmpty() ? message.typed : message.typed + u'\n');
     }
-    screen_.page->WebBrowser1->MarkUndelivered(message.block);
+    conversations.giveBack(message.userid, message.typed, message.block);
 }
 
 void ConversationActions::hideNotice() {
@@ -74,53 +61,37 @@ void ConversationActions::hideNotice() {
         notice_->hide();
 }
 
-void ConversationActions::storePage(int pos) {
-    ChatPage *page = screen_.page;
-    TUserDialog &entry = state_.Dialogs.users[pos];
-    entry.innerHTML = page->WebBrowser1->ReadTranscript();
-    entry.optypemsg = page->Memo1->toPlainText();
-    entry.name = page->Edit1->text();
-    entry.phone = page->Edit2->text();
-    entry.email = page->Edit3->text();
-    entry.comment = page->Memo2->toPlainText();
+void ConversationActions::storePage(qint32 id) {
+    const ChatPage *page = screen_.page;
+    state_.Conversations.store(id, page->Memo1->toPlainText(), page->Edit1->text(), page->Edit2->text(),
+                               page->Edit3->text(), page->Memo2->toPlainText());
 }
 
 void ConversationActions::loadPage(qint32 id) {
-    const int pos = GetDialogUserId(state_.Dialogs, id);
-    if (pos < 0)
+    ConversationsModel &conversations = state_.Conversations;
+    const TUserDialog *entry = conversations.find(id);
+    if (!entry)
         return;
-    TUserDialog &entry = state_.Dialogs.users[pos];
-    entry.newmsgcnt = QString();
-    if (Panel *row = screen_.column->row(id))
-        DialogsColumn::unreadLabel(row)->clear();
-
     ChatPage *page = screen_.page;
-    page->fillDetails(entry);
-    page->Memo1->setPlainText(entry.optypemsg);
-    state_.DetailsUserId = id;
-    page->WebBrowser1->ShowTranscript(entry.innerHTML);
-    state_.Dialogs.curuser = 1;
-    state_.ShownDialogId = id;
+    page->fillDetails(*entry);
+    page->Memo1->setPlainText(entry->optypemsg);
+    page->WebBrowser1->ShowTranscript(entry->innerHTML);
+    conversations.show(id);
 }
 
 void ConversationActions::Panel14Click(qint32 id) {
     hideNotice();
-    if (state_.Dialogs.curuser > 0 && state_.ShownDialogId >= 0) {
-        if (const int shown = GetDialogUserId(state_.Dialogs, state_.ShownDialogId); shown >= 0)
-            storePage(shown);
-    }
+    const ConversationsModel &conversations = state_.Conversations;
+    if (conversations.list().curuser > 0 && conversations.find(conversations.shownId()))
+        storePage(conversations.shownId());
     loadPage(id);
-    screen_.column->paintRows();
     screen_.pages->setCurrentWidget(screen_.chatSheet);
 }
 
 void ConversationActions::dropConversation(qint32 id) {
     screen_.pages->setCurrentWidget(screen_.visitorsSheet);
-    state_.Dialogs.curuser = 0;
-    state_.ShownDialogId = -1;
-    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
-    screen_.column->removeDialogRow(id);
-    screen_.column->paintRows();
+    state_.Conversations.clearShown();
+    state_.Conversations.drop(id);
 }
 
 QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
@@ -145,13 +116,9 @@ QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
         co_return;
     }
     hideNotice();
-    if (state_.ShownDialogId == id) {
+    if (state_.Conversations.shownId() == id)
         screen_.pages->setCurrentWidget(screen_.visitorsSheet);
-        state_.Dialogs.curuser = 0;
-        state_.ShownDialogId = -1;
-    }
-    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
-    screen_.column->removeDialogRow(id);
+    state_.Conversations.drop(id);
 }
 
 void ConversationActions::setBanEnabled(bool enabled) {
@@ -163,7 +130,7 @@ QCoro::Task<> ConversationActions::Label19Click() {
     if (banning_)
         co_return;
     banning_ = true;
-    const qint32 id = state_.DetailsUserId;
+    const qint32 id = state_.Conversations.detailsId();
     setBanEnabled(false);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
@@ -176,14 +143,13 @@ QCoro::Task<> ConversationActions::Label19Click() {
         tellConnectionLost(generation);
         co_return;
     }
-    if (state_.ShownDialogId == id || state_.ShownDialogId < 0) {
+    if (state_.Conversations.shownId() == id || state_.Conversations.shownId() < 0) {
         dropConversation(id);
         co_return;
     }
     // The operator switched to another conversation while the post was in flight: that one stays
     // shown with its draft; only the banned visitor's entry and row go.
-    DeleteDialogUser(state_.Dialogs, GetDialogUserId(state_.Dialogs, id));
-    screen_.column->removeDialogRow(id);
+    state_.Conversations.drop(id);
 }
 
 void ConversationActions::Label18Click() {
@@ -199,7 +165,7 @@ void ConversationActions::Label18Click() {
     list.reserve(state_.Operators.size());
     for (const TOperator &op : std::as_const(state_.Operators))
         list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
-    picker_->SetOpsWindow(list, state_.DetailsUserId);
+    picker_->SetOpsWindow(list, state_.Conversations.detailsId());
 }
 
 QCoro::Task<> ConversationActions::Button2Click() {
@@ -211,8 +177,8 @@ QCoro::Task<> ConversationActions::Button2Click() {
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
     const HttpResult result =
-        co_await api_.saveUserComment(state_.DetailsUserId, page->Edit1->text(), page->Edit2->text(),
-                                      page->Edit3->text(), page->Memo2->toPlainText());
+        co_await api_.saveUserComment(state_.Conversations.detailsId(), page->Edit1->text(),
+                                      page->Edit2->text(), page->Edit3->text(), page->Memo2->toPlainText());
     if (!self)
         co_return;
     saving_ = false;

@@ -66,7 +66,7 @@ public:
 private:
     // "Отсутствует связь с сервером", unless the session `generation` has ended meanwhile.
     void tellConnectionLost(quint64 generation);
-    void storePage(int pos);
+    void storePage(qint32 id);
     void loadPage(qint32 id);
     void setBanEnabled(bool enabled);
 

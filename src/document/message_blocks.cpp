@@ -52,28 +52,4 @@ QString OperatorBlock(const QString &timeText, const QString &name, const QStrin
            QLatin1String("</b><br>") + SanitizeMarkup(message) + QLatin1String("</div>");
 }
 
-qsizetype UndeliveredMarkPosition(const QString &transcript, const QString &block, qsizetype *blockIndex) {
-    static const QString close = QStringLiteral("</div>");
-    if (!block.endsWith(close))
-        return -1;
-    const qsizetype at = transcript.lastIndexOf(block);
-    if (at < 0)
-        return -1;
-    if (blockIndex) {
-        // Message text never holds a div of its own (the sanitiser drops them), so every operator
-        // block's opening tag counts.
-        *blockIndex = QStringView(transcript).left(at).count(QLatin1String("<div class=\"style8\""));
-    }
-    return at + block.size() - close.size();
-}
-
-QString MarkUndelivered(const QString &transcript, const QString &block) {
-    const qsizetype at = UndeliveredMarkPosition(transcript, block, nullptr);
-    if (at < 0)
-        return transcript;
-    QString marked = transcript;
-    marked.insert(at, kUndeliveredMark);
-    return marked;
-}
-
 } // namespace velmora

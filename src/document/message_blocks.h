@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/transcript_body.h"
+
 #include <QString>
 
 namespace velmora {
@@ -10,27 +12,9 @@ enum class MessageKind { Visitor, Operator, Other };
 // The kind for a message's "toop": "1" the visitor, "0" an operator, anything else other.
 MessageKind KindFromToop(const QString &toop);
 
-// The start of every transcript body: the transcript box and its scrolled inner block.
-inline const QString kTranscriptOpening = QStringLiteral(
-    "<div class=\"style7\" id=\"chatform\"><div id=\"mainform\" style=\"transform: translateY(0px);\" "
-    "height=\"100%\">");
-// The end of every transcript body, always these 12 characters.
-inline const QString kTranscriptClosing = QStringLiteral("</div></div>");
-
 // One message of the transcript; the message markup is sanitised, the time text escaped.
 QString MessageBlock(MessageKind kind, const QString &timeText, const QString &message);
 // The operator's own message as shown right after sending, with the operator's name in bold.
 QString OperatorBlock(const QString &timeText, const QString &name, const QString &message);
-
-// What a block that was not delivered gets before its closing tag: a short note in the style the
-// transcript's own sheet gives "undelivered".
-inline const QString kUndeliveredMark =
-    QStringLiteral("<br><span class=\"undelivered\">не доставлено</span>");
-// `transcript` with the last unmarked copy of `block` marked as not delivered; unchanged when the block
-// is not in it.
-QString MarkUndelivered(const QString &transcript, const QString &block);
-// Where MarkUndelivered inserts the mark into `transcript`, or -1; `blockIndex` receives how many
-// operator blocks stand before that block (its index among them).
-qsizetype UndeliveredMarkPosition(const QString &transcript, const QString &block, qsizetype *blockIndex);
 
 } // namespace velmora

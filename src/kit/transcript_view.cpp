@@ -89,7 +89,7 @@ void TranscriptView::AppendTranscript(const QString &blocks) {
         ShowTranscript(blocks + kTranscriptClosing);
         return;
     }
-    body_ = body_.left(body_.size() - closing) + blocks + kTranscriptClosing;
+    body_ = AppendToTranscript(body_, blocks);
     push(QStringLiteral("(function(){var m=document.getElementById('mainform');"
                         "if(m)m.insertAdjacentHTML('beforeend',%1);})();")
              .arg(jsString(blocks)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/avatar_cache.h"
+#include "model/conversations_model.h"
 #include "model/records.h"
 
 #include <QPoint>
@@ -12,7 +13,7 @@ namespace velmora {
 // flags and counters. Windows are views of it.
 struct AppState {
     bool AllowClose = false;          // lets a close of the main window really close it
-    TUsersDialog Dialogs;             // the open conversations
+    ConversationsModel Conversations; // the open conversations, the shown one, the details target
     QPoint LastCursorPos{0, 0};       // cursor position at the last tick on which the mouse moved
     qint32 IdleTicks = 0;             // consecutive ticks without mouse movement
     QString CsrfToken;                // sent as field csrf_token
@@ -30,13 +31,12 @@ struct AppState {
     bool SignedOut = false;           // set by sign-out; the tick then only stops its timer
     qint32 SignInTimerId = 0;         // raised before each start of the sign-in timer
     qint32 PollTimerId = 0;           // lowered before each poll timer start, raised by every working tick
-    qint32 ShownDialogId = -1;        // the conversation whose row is white (shown), -1 when none
-    qint32 DetailsUserId = 0;         // the visitor whose details fill the chat page (Edit1.Tag)
     QString LastAnswerText;           // raw text of the last update or automatic login answer (Memo3)
     // Raised by every sign-in attempt and every sign-out: a flow that finds it changed after a wait
     // belongs to a session that has ended and must neither apply nor show anything.
     quint64 SessionGeneration = 0;
     QString SignedInOperator; // who the last accepted sign-in was: the API host and the operator's id
+    QString OperatorName;     // the signed-in operator's name, as the header shows it
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

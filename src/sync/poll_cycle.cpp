@@ -17,7 +17,6 @@ namespace velmora {
 namespace {
 
 const QString kOnline = QStringLiteral("В сети");
-const QString kNewMessages = QStringLiteral("Есть новые сообщения");
 constexpr int kAwayAfterTicks = 180;
 constexpr int kReassertEveryTicks = 35;
 
@@ -131,7 +130,7 @@ QCoro::Task<> PollCycle::fullCycle() {
     if (stopped())
         co_return;
 
-    const QString answerText = co_await api_.update(UsersMsgTime(state_.Dialogs.users));
+    const QString answerText = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
     if (stopped())
         co_return;
     state_.LastAnswerText = answerText;
@@ -243,35 +242,8 @@ void PollCycle::mergeDialogs(const QJsonObject &answer) {
         seen.append({dialogs.constLast().id, !dialogs.constLast().msgs.isEmpty()});
     }
     for (const TUserDialog &d : std::as_const(dialogs))
-        mergeDialog(d);
+        state_.Conversations.merge(d);
     lastDialogs_.remember(elements, std::move(seen));
-}
-
-void PollCycle::mergeDialog(const TUserDialog &d) {
-    if (d.msgs.isEmpty())
-        return;
-    const int pos = GetDialogUserId(state_.Dialogs, d.id);
-    if (pos < 0)
-        return; // not one of ours
-    TUserDialog &entry = state_.Dialogs.users[pos];
-    const QString transcript = entry.innerHTML;
-    const QString draft = entry.optypemsg;
-    const QString visittime = entry.visittime;
-    entry = d;
-    entry.innerHTML = transcript.left(qMax<qsizetype>(0, transcript.size() - kTranscriptClosing.size())) +
-                      d.msgs + kTranscriptClosing;
-    // The draft and the visit time are the console's own; a new message must not wipe them.
-    entry.optypemsg = draft;
-    entry.visittime = visittime;
-
-    if (state_.ShownDialogId == d.id) {
-        view_.AppendTranscript(d.msgs);
-        state_.DetailsUserId = d.id;
-        view_.fillDetailsPane(d);
-    }
-    view_.setDialogRowLabels(d.id, d.name, d.email, d.newmsgcnt);
-    if (!d.newmsgcnt.isEmpty())
-        view_.FormShow(kNewMessages, d.name, d.urlto);
 }
 
 QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
@@ -302,15 +274,15 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
         // Listed already: its opening failed, so the server still reports it as waiting, with only the
         // messages newer than the entry's, which are merged as the open conversation's would be. An
         // answer no newer than the entry (the visitor card opened it meanwhile) brings nothing.
-        if (const int pos = GetDialogUserId(state_.Dialogs, r.id); pos >= 0) {
-            if (r.msgtime.str() > state_.Dialogs.users[pos].msgtime.str())
-                mergeDialog(asOpenDialog(answer, r.id));
+        if (const TUserDialog *listed = state_.Conversations.find(r.id)) {
+            if (r.msgtime.str() > listed->msgtime.str())
+                state_.Conversations.merge(asOpenDialog(answer, r.id));
             continue;
         }
         entry.optypemsg = kGreeting;
         entry.innerHTML = kTranscriptOpening + r.msgs + kTranscriptClosing;
         entry.visittime = r.visittime;
-        view_.InsertUserToDialogs(entry);
+        state_.Conversations.insert(entry);
     }
 }
 
@@ -330,19 +302,19 @@ QCoro::Task<> PollCycle::typingStep() {
         state_.TypingState = 2;
     }
     state_.LastDraftText = view_.draftText();
-    state_.LastShownUserId = state_.DetailsUserId;
+    state_.LastShownUserId = state_.Conversations.detailsId();
 }
 
 QCoro::Task<> PollCycle::statusStep() {
-    const qint32 id = state_.DetailsUserId;
-    if (state_.ShownDialogId < 0 || state_.ShownDialogId != id)
+    const qint32 id = state_.Conversations.detailsId();
+    if (state_.Conversations.shownId() < 0 || state_.Conversations.shownId() != id)
         co_return;
     const QString answer = co_await api_.userStatus(id);
     if (stopped())
         co_return;
     const TUserTyping status = ParseUserTyping(ParseAnswerObject(answer.toUtf8()));
     // The operator may have switched conversations meanwhile: this status belongs to `id` only.
-    if (state_.DetailsUserId != id || state_.ShownDialogId != id)
+    if (state_.Conversations.detailsId() != id || state_.Conversations.shownId() != id)
         co_return;
     view_.setVisitorStatus(status);
 }

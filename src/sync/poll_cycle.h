@@ -59,8 +59,6 @@ private:
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);
     void mergeDialogs(const QJsonObject &answer);
-    // Merges the new messages of one conversation into its entry, row and, when shown, the page.
-    void mergeDialog(const TUserDialog &d);
     QCoro::Task<> addWaitingDialogs(const QJsonObject &answer);
     QCoro::Task<> typingStep();
     QCoro::Task<> statusStep();

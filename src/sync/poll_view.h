@@ -39,19 +39,6 @@ public:
     virtual QList<qint32> visitorRowIds() const = 0;
     virtual void removeVisitorRow(qint32 id) = 0;
 
-    // The dialogs column: adds the conversation (entry and row) or refreshes it.
-    virtual void InsertUserToDialogs(const TUserDialog &entry) = 0;
-    // The labels of conversation `id`'s row: name, e-mail and unread count.
-    virtual void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
-                                    const QString &newmsgcnt) = 0;
-
-    // The shown conversation's transcript and details pane.
-    virtual void AppendTranscript(const QString &blocks) = 0;
-    virtual void fillDetailsPane(const TUserDialog &entry) = 0;
-
-    // The notice window.
-    virtual void FormShow(const QString &msg, const QString &username, const QString &sitename) = 0;
-
     // The message box's text, each line followed by a line break.
     virtual QString draftText() const = 0;
     // Label11, Label13, Label15 and the typing strip Label33.

@@ -1,6 +1,5 @@
 #include "windows/chat_page.h"
 
-#include "actions/chat_host.h"
 #include "document/message_blocks.h"
 #include "document/prepare_message.h"
 #include "kit/displayed_lines.h"
@@ -8,6 +7,7 @@
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
+#include "model/app_state.h"
 #include "service/chat_api.h"
 #include "sync/local_time.h"
 
@@ -64,7 +64,8 @@ QBoxLayout *bareLayout(QBoxLayout *layout) {
 
 } // namespace
 
-ChatPage::ChatPage(ChatApi &api, ChatHost &host, QWidget *parent) : QWidget(parent), api_(api), host_(host) {
+ChatPage::ChatPage(ChatApi &api, AppState &state, QWidget *parent)
+    : QWidget(parent), api_(api), state_(state) {
     setObjectName(QStringLiteral("ChatPage"));
     setFont(tahomaFont(11));
     resize(922, 580);
@@ -79,6 +80,20 @@ ChatPage::ChatPage(ChatApi &api, ChatHost &host, QWidget *parent) : QWidget(pare
     buildConversation();
     buildDetails();
 
+    const ConversationsModel &conversations = state_.Conversations;
+    connect(&conversations, &ConversationsModel::transcriptAppended, this,
+            [this](qint32 id, const QString &blocks, bool fromServer) {
+                if (id != state_.Conversations.shownId())
+                    return;
+                WebBrowser1->AppendTranscript(blocks);
+                if (fromServer)
+                    fillDetails(*state_.Conversations.find(id));
+            });
+    connect(&conversations, &ConversationsModel::blockMarkedUndelivered, this,
+            [this](qint32 id, const QString &block) {
+                if (id == state_.Conversations.shownId())
+                    WebBrowser1->MarkUndelivered(block);
+            });
     connect(this, &ChatPage::sendRequested, this, [this] { (void)Image2Click(); });
     connect(Image2, &ClickLabel::clicked, this, &ChatPage::requestSend);
     connect(Image3, &ClickLabel::clicked, this, &ChatPage::Image3Click);
@@ -256,14 +271,14 @@ void ChatPage::setVisitorStatus(const TUserTyping &status) {
 }
 
 void ChatPage::requestSend() {
-    if (!host_.shownConversation())
+    if (state_.Conversations.shownId() < 0)
         return;
     emit sendRequested();
 }
 
 QCoro::Task<> ChatPage::Image2Click() {
-    const std::optional<qint32> recipient = host_.shownConversation();
-    if (!recipient)
+    const qint32 recipient = state_.Conversations.shownId();
+    if (recipient < 0)
         co_return;
     const QString now = FormatLocalNow(QDateTime::currentDateTime());
     const QStringList lines = displayedLines();
@@ -272,11 +287,11 @@ QCoro::Task<> ChatPage::Image2Click() {
     const QString timeText = lines.isEmpty() ? QString() : now;
     const QString typed = Memo1->toPlainText();
     Memo1->clear();
-    const QString block = OperatorBlock(timeText, host_.operatorName(), text);
-    WebBrowser1->AppendTranscript(block);
+    const QString block = OperatorBlock(timeText, state_.OperatorName, text);
+    state_.Conversations.appendOwnBlock(recipient, block);
     // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
     // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
-    OutgoingMessage message{.userid = *recipient, .msg = text, .typed = typed, .block = block};
+    OutgoingMessage message{.userid = recipient, .msg = text, .typed = typed, .block = block};
     co_await api_.messages().send(std::move(message));
 }
 

@@ -17,7 +17,7 @@ class QTextEdit;
 namespace velmora {
 
 class ChatApi;
-class ChatHost;
+struct AppState;
 class ElidedLabel;
 class TranscriptView;
 
@@ -26,7 +26,9 @@ class TranscriptView;
 class ChatPage : public QWidget {
     Q_OBJECT
 public:
-    ChatPage(ChatApi &api, ChatHost &host, QWidget *parent = nullptr);
+    // Follows the shown conversation of `state`'s conversations: what an update or a send adds to its
+    // transcript, and the marks of sends that failed.
+    ChatPage(ChatApi &api, AppState &state, QWidget *parent = nullptr);
 
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
@@ -113,7 +115,7 @@ private:
     void requestSend();
 
     ChatApi &api_;
-    ChatHost &host_;
+    AppState &state_;
 };
 
 } // namespace velmora

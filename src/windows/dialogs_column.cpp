@@ -12,7 +12,6 @@ namespace velmora {
 
 namespace {
 
-const QString kNewMessages = QStringLiteral("Есть новые сообщения");
 const QColor kShown(0xFF, 0xFF, 0xFF);
 const QColor kOther(0xEE, 0xEE, 0xEE);
 const QColor kLabelColor(0x5B, 0x5F, 0x6F);
@@ -61,9 +60,21 @@ void setUnread(Panel *row, const QString &text) {
 
 } // namespace
 
-DialogsColumn::DialogsColumn(AppState &state, ScrollBox *box, QObject *parent)
-    : QObject(parent), state_(state), box_(box), stack_(new RowStack(box, 41, this)),
+DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QObject *parent)
+    : QObject(parent), model_(model), box_(box), stack_(new RowStack(box, 41, this)),
       clicks_(new ClickFilter(this)) {
+    connect(&model, &ConversationsModel::added, this, [this](qint32 id) {
+        if (const TUserDialog *entry = model_.find(id))
+            makeRow(id, entry->newmsgcnt, entry->name, entry->email);
+    });
+    connect(&model, &ConversationsModel::rowChanged, this, &DialogsColumn::showLabels);
+    connect(&model, &ConversationsModel::unreadChanged, this, [this](qint32 id) {
+        const TUserDialog *entry = model_.find(id);
+        if (Panel *row = rows_.value(id); row && entry)
+            setUnread(row, entry->newmsgcnt);
+    });
+    connect(&model, &ConversationsModel::removed, this, &DialogsColumn::removeDialogRow);
+    connect(&model, &ConversationsModel::shownChanged, this, &DialogsColumn::paintRows);
     connect(clicks_, &ClickFilter::clicked, this, [this](QWidget *widget) {
         auto *row = qobject_cast<Panel *>(widget);
         if (!row)
@@ -117,71 +128,19 @@ Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString
     return row;
 }
 
-void DialogsColumn::notice(Panel *row) {
-    if (raiseNotice)
-        raiseNotice(kNewMessages, nameLabel(row)->text(), emailLabel(row)->text());
-}
-
-void DialogsColumn::InsertUserToDialogs(qint32 id, const QString &newmsgcnt, const QString &name,
-                                        const QString &phone, const QString &email, const QString &comment,
-                                        const QString &ip, const QString &urlfrom, const QString &urlto,
-                                        const QString &view, const QString &onsitetime,
-                                        const QString &pageviews, const QString &visits,
-                                        const QString &optypemsg, const QString &innerHTML,
-                                        const QString &msgtime, const QString &visittime) {
-    TUsersDialog &dialogs = state_.Dialogs;
-    int pos = GetDialogUserId(dialogs, id);
-    if (pos < 0) {
-        dialogs.userscount += 1;
-        Panel *row = makeRow(id, newmsgcnt, name, email);
-        dialogs.users.append(TUserDialog{});
-        pos = int(dialogs.users.size()) - 1;
-        if (!newmsgcnt.isEmpty())
-            notice(row);
-    } else if (Panel *row = rows_.value(id); row && id != state_.ShownDialogId) {
-        setUnread(row, newmsgcnt);
-        notice(row);
-    }
-
-    TUserDialog &entry = dialogs.users[pos];
-    entry.id = id;
-    entry.newmsgcnt = newmsgcnt;
-    entry.name = name;
-    entry.phone = phone;
-    entry.email = email;
-    entry.comment = comment;
-    entry.ip = ip;
-    entry.urlfrom = urlfrom;
-    entry.urlto = urlto;
-    entry.view = view;
-    entry.onsitetime = onsitetime;
-    entry.pageviews = pageviews;
-    entry.visits = visits;
-    entry.optypemsg = optypemsg;
-    entry.innerHTML = innerHTML;
-    entry.msgtime = msgtime;
-    entry.visittime = visittime;
-}
-
-void DialogsColumn::InsertUserToDialogs(const TUserDialog &e) {
-    InsertUserToDialogs(e.id, e.newmsgcnt, e.name, e.phone, e.email, e.comment, e.ip, e.urlfrom, e.urlto,
-                        e.view, e.onsitetime, e.pageviews, e.visits, e.optypemsg, e.innerHTML, e.msgtime,
-                        e.visittime);
-}
-
-void DialogsColumn::setDialogRowLabels(qint32 id, const QString &name, const QString &email,
-                                       const QString &newmsgcnt) {
+void DialogsColumn::showLabels(qint32 id) {
     Panel *row = rows_.value(id);
-    if (!row)
+    const TUserDialog *entry = model_.find(id);
+    if (!row || !entry)
         return;
-    setTextIfChanged(nameLabel(row), name);
-    setTextIfChanged(emailLabel(row), email);
-    setUnread(row, newmsgcnt);
+    setTextIfChanged(nameLabel(row), entry->name);
+    setTextIfChanged(emailLabel(row), entry->email);
+    setUnread(row, entry->newmsgcnt);
 }
 
 void DialogsColumn::paintRows() {
     for (Panel *row : std::as_const(rows_)) {
-        const QColor wanted = row->Tag == state_.ShownDialogId ? kShown : kOther;
+        const QColor wanted = row->Tag == model_.shownId() ? kShown : kOther;
         if (row->color() != wanted)
             row->setColor(wanted);
     }

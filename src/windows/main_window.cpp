@@ -182,9 +182,8 @@ void TForm4::buildLeftColumn() {
 
     ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
     ScrollBox1->setFlatBevel(2);
-    dialogsColumn = new DialogsColumn(state_, ScrollBox1, this);
-    dialogsColumn->raiseNotice = [this](const QString &msg, const QString &username,
-                                        const QString &sitename) { FormShow(msg, username, sitename); };
+    dialogsColumn = new DialogsColumn(state_.Conversations, ScrollBox1, this);
+    connect(&state_.Conversations, &ConversationsModel::noticeRequested, this, &TForm4::FormShow);
 
     column->addWidget(Panel3);
     column->addWidget(Label1);
@@ -213,7 +212,7 @@ void TForm4::buildContentArea() {
     TabSheet2->layout()->addWidget(operatorsPage);
     visitorsPage = new VisitorsPage(state_, TabSheet3);
     TabSheet3->layout()->addWidget(visitorsPage);
-    chatPage = new ChatPage(api_, *this, TabSheet4);
+    chatPage = new ChatPage(api_, state_, TabSheet4);
     TabSheet4->layout()->addWidget(chatPage);
 
     const auto loadAvatar = [this](const QString &name, QLabel *image) {
@@ -265,9 +264,7 @@ void TForm4::FormCreate() {
     buildTray();
     hide();
 
-    state_.Dialogs.userscount = 0;
-    state_.Dialogs.curuser = 0;
-    state_.Dialogs.users.clear();
+    state_.Conversations.clear();
 }
 
 void TForm4::buildTray() {
@@ -377,6 +374,7 @@ void TForm4::loadOperatorAvatar(const QString &name, bool proportional) {
 }
 
 void TForm4::setOperatorName(const QString &name) {
+    state_.OperatorName = name;
     Label20->setText(name);
     Label20->adjustSize();
 }
@@ -423,11 +421,7 @@ void TForm4::forgetOperator() {
     for (QWidget *popup : std::initializer_list<QWidget *>{notice_, picker_, card_})
         if (popup)
             popup->hide();
-    for (const TUserDialog &entry : std::as_const(state_.Dialogs.users))
-        dialogsColumn->removeDialogRow(entry.id);
-    state_.Dialogs = TUsersDialog{};
-    state_.ShownDialogId = -1;
-    state_.DetailsUserId = 0;
+    state_.Conversations.clear();
     chatPage->clearPage();
     for (const qint32 id : visitorsPage->visitorRowIds())
         visitorsPage->removeVisitorRow(id);
@@ -466,25 +460,7 @@ void TForm4::removeVisitorRow(qint32 id) {
 }
 
 void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
-    // A conversation already listed keeps the operator's unsent draft, whoever adds it again, and its
-    // transcript with the time of its newest message: an answer read before the conversation was
-    // taken here knows neither the operator's own messages nor those merged since.
-    const int pos = GetDialogUserId(state_.Dialogs, entry.id);
-    if (pos < 0) {
-        dialogsColumn->InsertUserToDialogs(entry);
-        return;
-    }
-    const TUserDialog &listed = state_.Dialogs.users.at(pos);
-    TUserDialog kept = entry;
-    kept.optypemsg = listed.optypemsg;
-    kept.innerHTML = listed.innerHTML;
-    kept.msgtime = listed.msgtime;
-    dialogsColumn->InsertUserToDialogs(kept);
-}
-
-void TForm4::setDialogRowLabels(qint32 id, const QString &name, const QString &email,
-                                const QString &newmsgcnt) {
-    dialogsColumn->setDialogRowLabels(id, name, email, newmsgcnt);
+    state_.Conversations.insert(entry);
 }
 
 void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
@@ -542,30 +518,12 @@ void TForm4::setPresence(bool online) {
     Label21->adjustSize();
 }
 
-void TForm4::AppendTranscript(const QString &blocks) {
-    chatPage->WebBrowser1->AppendTranscript(blocks);
-}
-
-void TForm4::fillDetailsPane(const TUserDialog &entry) {
-    chatPage->fillDetails(entry);
-}
-
 QString TForm4::draftText() const {
     return chatPage->draftText();
 }
 
 void TForm4::setVisitorStatus(const TUserTyping &status) {
     chatPage->setVisitorStatus(status);
-}
-
-QString TForm4::operatorName() const {
-    return Label20->text();
-}
-
-std::optional<qint32> TForm4::shownConversation() const {
-    if (state_.ShownDialogId < 0)
-        return std::nullopt;
-    return state_.ShownDialogId;
 }
 
 void TForm4::showMainOnVisitors() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "actions/chat_host.h"
 #include "kit/controls.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
@@ -39,7 +38,6 @@ class VisitorsPage;
 class TForm4 : public QWidget,
                public SignInTarget,
                public PollView,
-               public ChatHost,
                public NoticeHost,
                public CardHost,
                public PickerHost {
@@ -140,16 +138,11 @@ public:
     bool refreshVisitorIcon(qint32 id) override;
     QList<qint32> visitorRowIds() const override;
     void removeVisitorRow(qint32 id) override;
-    void InsertUserToDialogs(const TUserDialog &entry) override;
-    void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
-                            const QString &newmsgcnt) override;
-    void AppendTranscript(const QString &blocks) override;
-    void fillDetailsPane(const TUserDialog &entry) override;
     QString draftText() const override;
     void setVisitorStatus(const TUserTyping &status) override;
 
     // Raises the incoming notice (Form6 once wired, else the hook).
-    void FormShow(const QString &msg, const QString &username, const QString &sitename) override;
+    void FormShow(const QString &msg, const QString &username, const QString &sitename);
     void setNoticeHook(std::function<void(QString, QString, QString)> hook) { noticeHook_ = std::move(hook); }
     // The notice window: raised by the lists and the poll cycle, hidden by switching and closing.
     void setNotice(TForm6 *notice);
@@ -158,12 +151,10 @@ public:
     // A click on a visitor row shows `card` at the cursor (kept on the screen) with that visitor.
     void setVisitorCard(TForm7 *card);
 
-    // ChatHost
-    QString operatorName() const override;
-    std::optional<qint32> shownConversation() const override;
     // NoticeHost
     void showMainOnVisitors() override;
-    // CardHost (InsertUserToDialogs above)
+    // CardHost: adds the conversation to the model (a listed one keeps its draft and transcript).
+    void InsertUserToDialogs(const TUserDialog &entry) override;
     void showChatPage() override;
     void selectDialog(qint32 id) override;
     // PickerHost

@@ -69,13 +69,13 @@ struct Rig : test::SimFixture {
         form.InsertUserToDialogs(d);
     }
     const TUserDialog *entry(qint32 id) const {
-        const int pos = GetDialogUserId(state.Dialogs, id);
-        return pos < 0 ? nullptr : &state.Dialogs.users.at(pos);
+        const int pos = GetDialogUserId(state.Conversations.list(), id);
+        return pos < 0 ? nullptr : &state.Conversations.entries().at(pos);
     }
     Panel *row(qint32 id) { return form.dialogsColumn->row(id); }
     QList<qint32> entryIds() const {
         QList<qint32> ids;
-        for (const TUserDialog &d : state.Dialogs.users)
+        for (const TUserDialog &d : state.Conversations.entries())
             ids << d.id;
         return ids;
     }
@@ -140,13 +140,13 @@ private slots:
         rig.page().Edit1->setText(QStringLiteral("Пётр"));
         const QString own =
             OperatorBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("ответ А"));
-        rig.page().WebBrowser1->AppendTranscript(own);
+        rig.state.Conversations.appendOwnBlock(101, own);
 
         rig.form.Panel14Click(102);
         QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 102"));
         QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Гость 102"));
         QVERIFY(!rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("ответ А")));
-        QCOMPARE(rig.state.DetailsUserId, 102);
+        QCOMPARE(rig.state.Conversations.detailsId(), 102);
         QCOMPARE(rowColor(rig.row(101)), QStringLiteral("#EEEEEE"));
         QCOMPARE(rowColor(rig.row(102)), kBlue);
 
@@ -167,8 +167,8 @@ private slots:
         rig.add(102);
         rig.form.Panel14Click(101);
         QCoro::waitFor(rig.form.Label24Click(101));
-        QCOMPARE(rig.state.Dialogs.curuser, 0);
-        QCOMPARE(rig.state.ShownDialogId, -1);
+        QCOMPARE(rig.state.Conversations.list().curuser, 0);
+        QCOMPARE(rig.state.Conversations.shownId(), -1);
         const TUserDialog before = *rig.entry(102);
 
         rig.page().Memo1->setPlainText(QStringLiteral("осталось от закрытого"));
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(rig.entry(102)->name.str(), before.name.str());
         QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 102"));
         QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Гость 102"));
-        QCOMPARE(rig.state.ShownDialogId, 102);
+        QCOMPARE(rig.state.Conversations.shownId(), 102);
     }
 
     void editedNameIsStoredUpToCapacity_data() {
@@ -307,7 +307,7 @@ private slots:
             QCOMPARE(rig.entryIds(), (QList<qint32>{101, 102, 103}));
             QCOMPARE(rig.rowIds(), (QList<qint32>{103, 102, 101}));
             QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
-            QCOMPARE(rig.state.ShownDialogId, 101);
+            QCOMPARE(rig.state.Conversations.shownId(), 101);
             QVERIFY(rig.notice.isVisible());
             return;
         }
@@ -317,12 +317,12 @@ private slots:
         QCOMPARE(rig.entryIds().size(), 2);
         if (closed == 101) {
             QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
-            QCOMPARE(rig.state.Dialogs.curuser, 0);
-            QCOMPARE(rig.state.ShownDialogId, -1);
+            QCOMPARE(rig.state.Conversations.list().curuser, 0);
+            QCOMPARE(rig.state.Conversations.shownId(), -1);
         } else {
             QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
-            QCOMPARE(rig.state.ShownDialogId, 101);
-            QCOMPARE(rig.state.Dialogs.curuser, 1);
+            QCOMPARE(rig.state.Conversations.shownId(), 101);
+            QCOMPARE(rig.state.Conversations.list().curuser, 1);
             QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("пишу"));
         }
     }
@@ -367,7 +367,7 @@ private slots:
         if (fails) {
             QVERIFY(rig.messageBox());
             QCOMPARE(rig.entryIds(), (QList<qint32>{101, 102, 103}));
-            QCOMPARE(rig.state.ShownDialogId, 102);
+            QCOMPARE(rig.state.Conversations.shownId(), 102);
             QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
             return;
         }
@@ -375,15 +375,15 @@ private slots:
         QCOMPARE(rig.rowIds(), (QList<qint32>{103, 101}));
         if (switchAway) { // 102 goes; 101 stays shown with its draft
             QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
-            QCOMPARE(rig.state.ShownDialogId, 101);
-            QCOMPARE(rig.state.Dialogs.curuser, 1);
+            QCOMPARE(rig.state.Conversations.shownId(), 101);
+            QCOMPARE(rig.state.Conversations.list().curuser, 1);
             QCOMPARE(rowColor(rig.row(101)), kBlue);
             QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("пишу 101"));
             return;
         }
         QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
-        QCOMPARE(rig.state.Dialogs.curuser, 0);
-        QCOMPARE(rig.state.ShownDialogId, -1);
+        QCOMPARE(rig.state.Conversations.list().curuser, 0);
+        QCOMPARE(rig.state.Conversations.shownId(), -1);
     }
 
     void saveDetailsPostsTheFieldsInUtf8() {
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(rig.rowIds().first(), 104);
         QCOMPARE(DialogsColumn::nameLabel(rig.row(104))->text(), QStringLiteral("192.0.2.44"));
         QCOMPARE(rig.currentPage(), rig.form.TabSheet4);
-        QCOMPARE(rig.state.ShownDialogId, 104);
+        QCOMPARE(rig.state.Conversations.shownId(), 104);
         QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
         QVERIFY(rig.page().WebBrowser1->ReadTranscript().contains(QStringLiteral("добрый день")));
         QCOMPARE(rowColor(rig.row(104)), kBlue);
@@ -493,8 +493,8 @@ private slots:
         QCOMPARE(rig.entryIds(), QList<qint32>{101});
         QCOMPARE(rig.rowIds(), QList<qint32>{101});
         QCOMPARE(rig.currentPage(), rig.form.TabSheet3);
-        QCOMPARE(rig.state.ShownDialogId, -1);
-        QCOMPARE(rig.state.Dialogs.curuser, 0);
+        QCOMPARE(rig.state.Conversations.shownId(), -1);
+        QCOMPARE(rig.state.Conversations.list().curuser, 0);
     }
 
     void oneTickFillsTheWindow() {

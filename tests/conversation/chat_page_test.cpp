@@ -1,6 +1,5 @@
 // The chat page offscreen: places of its controls, the message box's displayed lines, Enter and
 // Ctrl+Enter, the quick phrases, the details pane, and the send against the simulator.
-#include "actions/chat_host.h"
 #include "document/message_blocks.h"
 #include "document/prepare_message.h"
 #include "kit/elided_label.h"
@@ -24,21 +23,25 @@
 
 using namespace velmora;
 
-struct Host : ChatHost {
-    std::optional<qint32> shown;
-    QString operatorName() const override { return QStringLiteral("Анна"); }
-    std::optional<qint32> shownConversation() const override { return shown; }
-};
-
 class ChatPageTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SimFixture> sim;
-    Host host;
     std::unique_ptr<ChatPage> page;
 
     QRect placeIn(QWidget *widget, QWidget *ancestor) {
         return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+    }
+    // Conversation `id` listed (once) and shown.
+    void show(qint32 id) {
+        ConversationsModel &conversations = sim->state.Conversations;
+        if (!conversations.find(id)) {
+            TUserDialog entry;
+            entry.id = id;
+            entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
+            conversations.insert(entry);
+        }
+        conversations.show(id);
     }
     QList<chatsim::RecordedRequest> sent() const {
         return sim->sim.requestsTo(QStringLiteral("/api-chat/operator/message"));
@@ -50,9 +53,10 @@ private slots:
         QVERIFY(sim->signIn());
     }
     void init() {
-        host.shown.reset();
+        sim->state.Conversations.clear();
+        sim->state.OperatorName = QStringLiteral("Анна");
         sim->sim.clearFaults();
-        page = std::make_unique<ChatPage>(*sim->api, host);
+        page = std::make_unique<ChatPage>(*sim->api, sim->state);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
@@ -208,7 +212,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(bool, sends);
         if (shown)
-            host.shown = 101;
+            show(101);
         QSignalSpy send(page.get(), &ChatPage::sendRequested);
         const qsizetype before = sent().size();
         page->Memo1->setPlainText(QStringLiteral("текст"));
@@ -239,7 +243,7 @@ private slots:
     void sendShowsTheBlockThenPosts() {
         QFETCH(QString, draft);
         QFETCH(QString, msg);
-        host.shown = 102;
+        show(102);
         const qsizetype before = sent().size();
         page->Memo1->setPlainText(draft);
         const QString text = PrepareMessageText(page->displayedLines());
@@ -275,14 +279,14 @@ private slots:
         sim->sim.setDelayMs(1500);
         sim->sim.setFault(QStringLiteral("/api-chat/operator/message"), chatsim::Fault::Delay, 1);
         const qsizetype before = sent().size();
-        host.shown = 102;
+        show(102);
         page->Memo1->setPlainText(QStringLiteral("первое"));
         QTest::mouseClick(page->Image2, Qt::LeftButton);
-        host.shown = 103;
+        show(103);
         page->Memo1->setPlainText(QStringLiteral("второе"));
         QTest::keyClick(page->Memo1, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(page->Memo1->toPlainText(), QString());
-        host.shown = 101;
+        show(101);
         QTRY_VERIFY_WITH_TIMEOUT(sim->api->messages().isIdle(), 20000);
         QCOMPARE(sent().size(), before + 2);
         QCOMPARE(sent().at(before).field(QStringLiteral("userid")), QStringLiteral("102"));

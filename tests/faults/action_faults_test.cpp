@@ -43,7 +43,7 @@ void undeliveredReply(QStringList &snapshot) {
     for (QString &line : snapshot) {
         if (line == u"draft|")
             line += kReply;
-        else if (line.startsWith(u"transcript|")) {
+        else if (line.startsWith(u"transcript|") || line.startsWith(u"dialog|")) {
             const qsizetype block = line.lastIndexOf(kReply);
             const qsizetype end = block < 0 ? -1 : line.indexOf(QStringLiteral("</div>"), block);
             if (end >= 0)

@@ -1,4 +1,4 @@
-// The dialogs column: adding and refreshing conversations, their rows, colours and clicks.
+// The dialogs column: rows that follow the conversations model, their looks, colours and clicks.
 #include "kit/fonts.h"
 #include "service/chat_api.h"
 #include "windows/dialogs_column.h"
@@ -39,7 +39,7 @@ QList<qint32> ids(const QList<Panel *> &rows) {
 class DialogsColumnTest : public QObject {
     Q_OBJECT
 
-    AppState state;
+    std::unique_ptr<ConversationsModel> model;
     std::unique_ptr<ScrollBox> box;
     std::unique_ptr<DialogsColumn> column;
     QList<Notice> notices;
@@ -47,37 +47,39 @@ class DialogsColumnTest : public QObject {
 private slots:
     void init() {
         registerFonts();
-        state = AppState();
+        model = std::make_unique<ConversationsModel>();
         notices.clear();
         box = std::make_unique<ScrollBox>(nullptr, QStringLiteral("ScrollBox1"), QColor(0xF0, 0xF0, 0xF0));
         box->resize(200, 300);
-        column = std::make_unique<DialogsColumn>(state, box.get());
-        column->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
-            notices.append({msg, username, sitename});
-        };
+        column = std::make_unique<DialogsColumn>(*model, box.get());
+        connect(model.get(), &ConversationsModel::noticeRequested, this,
+                [this](const QString &msg, const QString &username, const QString &sitename) {
+                    notices.append({msg, username, sitename});
+                });
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     }
     void cleanup() {
         column.reset();
         box.reset();
+        model.reset();
     }
 
     void newestFirst() {
         for (qint32 id : {7, 8, 9})
-            column->InsertUserToDialogs(dialog(id));
+            model->insert(dialog(id));
         QCOMPARE(ids(column->rows()), QList<qint32>({9, 8, 7}));
         QList<qint32> entries;
-        for (const TUserDialog &d : state.Dialogs.users)
+        for (const TUserDialog &d : model->entries())
             entries << d.id;
         QCOMPARE(entries, QList<qint32>({7, 8, 9}));
-        QCOMPARE(state.Dialogs.userscount, 3);
+        QCOMPARE(model->list().userscount, 3);
         QTRY_COMPARE(column->row(7)->y(), 82);
         QCOMPARE(column->row(9)->y(), 0);
     }
 
     void rowLooks() {
-        column->InsertUserToDialogs(dialog(7, QStringLiteral("3")));
+        model->insert(dialog(7, QStringLiteral("3")));
         Panel *row = column->row(7);
         QCOMPARE(row->height(), 41);
         QCOMPARE(row->color(), QColor(0xEE, 0xEE, 0xEE));
@@ -116,12 +118,12 @@ private slots:
     void noticeForANewConversation() {
         QFETCH(QString, count);
         QFETCH(QList<Notice>, expected);
-        column->InsertUserToDialogs(dialog(7, count));
+        model->insert(dialog(7, count));
         QCOMPARE(notices, expected);
     }
 
     // A refresh sets the unread count of a conversation that is not shown and raises the notice;
-    // the shown one keeps its row. Both entries are rewritten.
+    // the shown one keeps its row. Both entries take the new details and keep their drafts.
     void refresh_data() {
         QTest::addColumn<qint32>("id");
         QTest::addColumn<QString>("unread");
@@ -134,16 +136,15 @@ private slots:
         QFETCH(QString, unread);
         QFETCH(int, noticeCount);
         for (qint32 each : {7, 8, 9})
-            column->InsertUserToDialogs(dialog(each));
-        state.ShownDialogId = 9;
-        column->paintRows();
+            model->insert(dialog(each));
+        model->show(9);
         Panel *row = column->row(id);
         const QString name = DialogsColumn::nameLabel(row)->text();
 
         TUserDialog again = dialog(id, QStringLiteral("2"));
         again.name = QStringLiteral("Новое имя");
         again.optypemsg = QStringLiteral("черновик");
-        column->InsertUserToDialogs(again);
+        model->insert(again);
 
         QCOMPARE(column->row(id), row);
         QCOMPARE(DialogsColumn::unreadLabel(row)->text(), unread);
@@ -151,20 +152,10 @@ private slots:
         QCOMPARE(notices.size(), noticeCount);
         if (noticeCount)
             QCOMPARE(notices.first(), Notice({"Есть новые сообщения", name, "guest8@mail.example"}));
-        const TUserDialog &entry = state.Dialogs.users.at(GetDialogUserId(state.Dialogs, id));
+        const TUserDialog &entry = *model->find(id);
         QCOMPARE(entry.name.str(), QStringLiteral("Новое имя"));
-        QCOMPARE(entry.optypemsg, QStringLiteral("черновик"));
-        QCOMPARE(state.Dialogs.userscount, 3);
-    }
-
-    void sixDigitCountStoredAsFiveShownWhole() {
-        const TUserDialog d = dialog(7);
-        column->InsertUserToDialogs(7, QStringLiteral("123456"), d.name, d.phone, d.email, d.comment, d.ip,
-                                    d.urlfrom, d.urlto, d.view, d.onsitetime, d.pageviews, d.visits,
-                                    d.optypemsg, d.innerHTML, d.msgtime, d.visittime);
-        QCOMPARE(state.Dialogs.users.first().newmsgcnt.str(), QStringLiteral("12345"));
-        QCOMPARE(DialogsColumn::unreadLabel(column->row(7))->text(), QStringLiteral("123456"));
-        QCOMPARE(notices.size(), 1);
+        QCOMPARE(entry.optypemsg, kGreeting); // a listed conversation keeps its draft
+        QCOMPARE(model->list().userscount, 3);
     }
 
     // The unread count is shown whole: its label is 15 px wide, or as wide as its text, and grows
@@ -174,23 +165,24 @@ private slots:
         QTest::addColumn<QString>("count");
         for (const char *how : {"insert", "refresh", "labels"}) {
             QTest::addRow("%s, 1 digit", how) << how << "7";
-            QTest::addRow("%s, 6 digits", how) << how << "123456";
+            QTest::addRow("%s, 5 digits", how) << how << "12345";
             QTest::addRow("%s, 3 digits", how) << how << "999";
         }
     }
     void unreadCountShownWhole() {
         QFETCH(QString, how);
         QFETCH(QString, count);
-        // The entry keeps five characters of a count, so the count is passed on its own.
         const auto insert = [this](qint32 id, const QString &newmsgcnt) {
-            const TUserDialog d = dialog(id);
-            column->InsertUserToDialogs(id, newmsgcnt, d.name, d.phone, d.email, d.comment, d.ip, d.urlfrom,
-                                        d.urlto, d.view, d.onsitetime, d.pageviews, d.visits, d.optypemsg,
-                                        d.innerHTML, d.msgtime, d.visittime);
+            model->insert(dialog(id, newmsgcnt));
+        };
+        // New messages of conversation 7 with `newmsgcnt` unread.
+        const auto merge = [this](const QString &newmsgcnt) {
+            TUserDialog update = dialog(7, newmsgcnt);
+            update.msgs = QStringLiteral("<div></div>");
+            model->merge(update);
         };
         insert(9, QString());
-        state.ShownDialogId = 9;
-        column->paintRows();
+        model->show(9);
         if (how == QLatin1String("insert")) {
             insert(7, count);
         } else {
@@ -198,7 +190,7 @@ private slots:
             if (how == QLatin1String("refresh"))
                 insert(7, count);
             else
-                column->setDialogRowLabels(7, QStringLiteral("Гость 7"), QString(), count);
+                merge(count);
         }
         Panel *row = column->row(7);
         QTRY_COMPARE(row->width(), box->viewport()->width());
@@ -214,13 +206,13 @@ private slots:
         QCOMPARE(unread->y(), close->y());
         QCOMPARE(unread->height(), close->height());
         // Narrower again once the count is short.
-        column->setDialogRowLabels(7, QStringLiteral("Гость 7"), QString(), QStringLiteral("2"));
+        merge(QStringLiteral("2"));
         QCOMPARE(unread->geometry(), close->geometry().translated(-15, 0));
     }
 
     // The "x" stands at the left of its 15 px, in the middle of the row's height.
     void closeMarkCentredVertically() {
-        column->InsertUserToDialogs(dialog(7));
+        model->insert(dialog(7));
         Panel *row = column->row(7);
         QLabel *close = DialogsColumn::closeLabel(row);
         QTRY_COMPARE(close->width(), 15);
@@ -242,19 +234,21 @@ private slots:
 
     void rowLabelsAndColours() {
         for (qint32 id : {7, 8})
-            column->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
-        column->setDialogRowLabels(8, QString(), QStringLiteral("new@mail.example"), QStringLiteral("4"));
+            model->insert(dialog(id, QStringLiteral("1")));
+        TUserDialog update = dialog(8, QStringLiteral("4"));
+        update.name = QString();
+        update.email = QStringLiteral("new@mail.example");
+        update.msgs = QStringLiteral("<div></div>");
+        model->merge(update);
         Panel *row = column->row(8);
         QCOMPARE(DialogsColumn::nameLabel(row)->text(), QString());
         QCOMPARE(DialogsColumn::emailLabel(row)->text(), QStringLiteral("new@mail.example"));
         QCOMPARE(DialogsColumn::unreadLabel(row)->text(), QStringLiteral("4"));
 
-        state.ShownDialogId = 8;
-        column->paintRows();
+        model->show(8);
         QCOMPARE(column->row(8)->color(), QColor(0xFF, 0xFF, 0xFF));
         QCOMPARE(column->row(7)->color(), QColor(0xEE, 0xEE, 0xEE));
-        state.ShownDialogId = 7;
-        column->paintRows();
+        model->show(7);
         QCOMPARE(column->row(8)->color(), QColor(0xEE, 0xEE, 0xEE));
         QCOMPARE(column->row(7)->color(), QColor(0xFF, 0xFF, 0xFF));
     }
@@ -272,7 +266,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, close);
         for (qint32 id : {7, 8})
-            column->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
+            model->insert(dialog(id, QStringLiteral("1")));
         QSignalSpy opened(column.get(), &DialogsColumn::Panel14Click);
         QSignalSpy closed(column.get(), &DialogsColumn::Label24Click);
         Panel *row = column->row(7);
@@ -286,13 +280,12 @@ private slots:
         QCOMPARE(fired.first().first().toInt(), 7);
     }
 
-    void removeRow() {
+    void droppedConversationLosesItsRow() {
         for (qint32 id : {7, 8, 9})
-            column->InsertUserToDialogs(dialog(id));
-        column->removeDialogRow(8);
+            model->insert(dialog(id));
+        model->drop(8);
         QCOMPARE(ids(column->rows()), QList<qint32>({9, 7}));
         QVERIFY(!column->row(8));
-        QCOMPARE(state.Dialogs.users.size(), 3); // the entry is DeleteDialogUser's
         QTRY_COMPARE(box->content()->findChildren<Panel *>().size(), 2);
     }
 

@@ -41,7 +41,7 @@ QAction *item(QMenu *menu, const QString &caption) {
 class OperatorsGridTest : public QObject {
     Q_OBJECT
 
-    AppState state;
+    std::unique_ptr<AppState> state; // new for every test
     std::unique_ptr<OperatorsPage> page;
     QList<QPair<QString, bool>> avatarLoads; // name, proportional
     QSet<QString> failingAvatars;            // names whose download fails; the others show at once
@@ -49,7 +49,7 @@ class OperatorsGridTest : public QObject {
     // One poll tick's worth of calls.
     void tick(const TOperators &ops) {
         page->clearOperators();
-        state.Operators.clear();
+        state->Operators.clear();
         for (const TOperator &o : ops)
             page->InsertOpToScrollBox(o);
     }
@@ -62,10 +62,10 @@ class OperatorsGridTest : public QObject {
 
 private slots:
     void init() {
-        state = AppState();
+        state = std::make_unique<AppState>();
         avatarLoads.clear();
         failingAvatars.clear();
-        page = std::make_unique<OperatorsPage>(state, nullptr);
+        page = std::make_unique<OperatorsPage>(*state, nullptr);
         page->setDefaultAvatarUrl(QStringLiteral("https://console.example/files/avatar/3.jpg"));
         page->setAvatarLoad([this](const QString &name, QLabel *image) {
             avatarLoads.append({name, image->property("proportional").toBool()});
@@ -142,7 +142,7 @@ private slots:
     // The poll cycle's cells scale the avatar and default to the bare path; a filter choice's cells
     // show it unscaled and default to the full URL.
     void defaultAvatars() {
-        state.Sites = {TSite{.id = "1", .site = "shop.example", .department = {}}};
+        state->Sites = {TSite{.id = "1", .site = "shop.example", .department = {}}};
         addCaptionItem(page->OpsSites, QStringLiteral("-"));
         addCaptionItem(page->OpsSites, QStringLiteral("Всех сайтах"));
         tick({op(1), op(2, QStringLiteral("В сети"), QString(), QStringLiteral("/files/avatar/7.jpg"))});
@@ -156,7 +156,7 @@ private slots:
     }
 
     void siteFilter() {
-        state.Sites = {TSite{.id = "1", .site = "shop.example", .department = {}},
+        state->Sites = {TSite{.id = "1", .site = "shop.example", .department = {}},
                        TSite{.id = "2", .site = "empty.example", .department = {}}};
         for (const char *caption : {"shop.example", "empty.example", "-", "Всех сайтах"})
             addCaptionItem(page->OpsSites, QString::fromUtf8(caption));
@@ -175,11 +175,11 @@ private slots:
         item(page->OpsSites, QStringLiteral("Всех сайтах"))->trigger();
         QCOMPARE(page->grid->cells().size(), 3);
         QCOMPARE(page->grid->cells().at(2)->Tag, 3);
-        QCOMPARE(state.Operators.size(), 3);
+        QCOMPARE(state->Operators.size(), 3);
     }
 
     void departmentsFollowTheSite() {
-        state.Sites = {TSite{
+        state->Sites = {TSite{
             .id = "1", .site = "shop.example", .department = {{"Продажи"}, {"Доставка"}, {"Возвраты"}}}};
         addCaptionItem(page->OpsSites, QStringLiteral("shop.example"));
         addCaptionItem(page->Departments, QStringLiteral("Старый"));

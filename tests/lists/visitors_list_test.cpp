@@ -57,7 +57,7 @@ Q_DECLARE_METATYPE(VisitorIcon)
 class VisitorsListTest : public QObject {
     Q_OBJECT
 
-    AppState state;
+    std::unique_ptr<AppState> state; // new for every test
     std::unique_ptr<VisitorsPage> page;
     QList<Notice> notices;
     QStringList avatarLoads;
@@ -66,10 +66,10 @@ class VisitorsListTest : public QObject {
 
 private slots:
     void init() {
-        state = AppState();
+        state = std::make_unique<AppState>();
         notices.clear();
         avatarLoads.clear();
-        page = std::make_unique<VisitorsPage>(state, nullptr);
+        page = std::make_unique<VisitorsPage>(*state, nullptr);
         page->nowUtc = [] { return kNow; };
         page->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
             notices.append({msg, username, sitename});
@@ -251,7 +251,7 @@ private slots:
         for (qint32 id : {1, 2, 3})
             page->InsertUserToScrollBox(visitor(id));
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 2, 1}));
-        QCOMPARE(state.Visitors.size(), 3);
+        QCOMPARE(state->Visitors.size(), 3);
         QCOMPARE(notices, (QList<Notice>{{"", "Гость 1", "https://shop.example/p/1"},
                                          {"", "Гость 2", "https://shop.example/p/2"},
                                          {"", "Гость 3", "https://shop.example/p/3"}}));
@@ -265,7 +265,7 @@ private slots:
     void refusedVisitorIsNotStored() {
         item(page->AllUsers, kInChat)->trigger();
         page->InsertUserToScrollBox(visitor(1));
-        QVERIFY(state.Visitors.isEmpty());
+        QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
         QVERIFY(notices.isEmpty());
     }
@@ -274,7 +274,7 @@ private slots:
         TUserSB v = visitor(1, "", "1");
         v.visittime = QStringLiteral("2024-05-06T12:00:00");
         QVERIFY_THROWS_EXCEPTION(AnswerError, page->InsertUserToScrollBox(v));
-        QVERIFY(state.Visitors.isEmpty());
+        QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
     }
 
@@ -284,7 +284,7 @@ private slots:
         item(page->AllUsers, kMissedRequests)->trigger();
         QCOMPARE(page->Label25->text(), kMissedRequests);
         QCOMPARE(page->visitorRowIds(), QList<qint32>({1}));
-        QCOMPARE(state.Visitors.size(), 2);
+        QCOMPARE(state->Visitors.size(), 2);
     }
 
     void siteNobodyCameToEmptiesTheList() {
@@ -339,7 +339,7 @@ private slots:
             QCOMPARE(notices.first(), Notice({"", "Гость 1", "https://shop.example/cart"}));
         QCOMPARE(label(1, 6)->text(), after);
         QCOMPARE(label(1, 2)->text(), v.view);
-        QCOMPARE(state.Visitors.first().view, v.view);
+        QCOMPARE(state->Visitors.first().view, v.view);
     }
 
     // A refresh with the same data leaves every widget alone; a changed one sets what changed.
@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(label(1, 5)->text(), QStringLiteral("Анна"));
         QVERIFY(VisitorsList::child(row, 1)->pixmap().cacheKey() != icon.cacheKey());
         QVERIFY(VisitorsList::child(row, 4)->pixmap().isNull());
-        QCOMPARE(state.Visitors.first().opname, QStringLiteral("Анна"));
+        QCOMPARE(state->Visitors.first().opname, QStringLiteral("Анна"));
     }
 
     // A visitor sent again unchanged still gets the icon of the visit's present age.
@@ -401,16 +401,16 @@ private slots:
     void droppedRowGoes() {
         for (qint32 id : {1, 2, 3})
             page->InsertUserToScrollBox(visitor(id));
-        DeleteUser(state.Visitors, 1);
+        DeleteUser(state->Visitors, 1);
         page->removeVisitorRow(2);
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 1}));
         // The index follows the list the poll cycle shortened.
         TUserSB v = visitor(3);
         v.pageviews = QStringLiteral("7");
         page->InsertUserToScrollBox(v);
-        QCOMPARE(state.Visitors.at(1).pageviews, QStringLiteral("7"));
+        QCOMPARE(state->Visitors.at(1).pageviews, QStringLiteral("7"));
         QCOMPARE(page->visitorPosition(2), -1);
-        QCOMPARE(state.Visitors.size(), 2);
+        QCOMPARE(state->Visitors.size(), 2);
     }
 
     void clickOpensTheCardOfThatRow_data() {

@@ -47,14 +47,14 @@ private slots:
     void initialState() {
         const AppState state;
         QCOMPARE(state.AllowClose, false);
-        QCOMPARE(state.Dialogs.userscount, 0);
-        QCOMPARE(state.Dialogs.curuser, 0);
+        QCOMPARE(state.Conversations.list().userscount, 0);
+        QCOMPARE(state.Conversations.list().curuser, 0);
         QCOMPARE(state.LastCursorPos, QPoint(0, 0));
         QCOMPARE(state.TypingState, 0);
         QCOMPARE(state.PollTimerId, 0);
         QCOMPARE(state.SignInTimerId, 0);
-        QCOMPARE(state.ShownDialogId, -1);
-        QCOMPARE(state.DetailsUserId, 0);
+        QCOMPARE(state.Conversations.shownId(), -1);
+        QCOMPARE(state.Conversations.detailsId(), 0);
     }
 
     void deleteUser_data() {

@@ -50,10 +50,10 @@ class UserActionsInFlightTest : public QObject {
     TForm4 &form4() { return rig->form4(); }
     ChatPage &page() { return *rig->form4().chatPage; }
 
-    bool listed(qint32 id) { return GetDialogUserId(state().Dialogs, id) >= 0; }
+    bool listed(qint32 id) { return GetDialogUserId(state().Conversations.list(), id) >= 0; }
     QString draftOf(qint32 id) {
-        const int pos = GetDialogUserId(state().Dialogs, id);
-        return pos < 0 ? QString() : state().Dialogs.users.at(pos).optypemsg;
+        const int pos = GetDialogUserId(state().Conversations.list(), id);
+        return pos < 0 ? QString() : state().Conversations.entries().at(pos).optypemsg;
     }
     QList<qint32> userIdsPostedTo(const QString &path) {
         QList<qint32> ids;
@@ -81,7 +81,7 @@ class UserActionsInFlightTest : public QObject {
     }
     void show(qint32 id) {
         click(form4().dialogsColumn->row(id));
-        QCOMPARE(state().ShownDialogId, id);
+        QCOMPARE(state().Conversations.shownId(), id);
     }
     // Key presses that carry `text`, one character each (Cyrillic included).
     void typeMore(const QString &text) {
@@ -92,7 +92,7 @@ class UserActionsInFlightTest : public QObject {
     void type(const QString &text) {
         page().Memo1->clear();
         typeMore(text);
-        watch->draftTyped(state().ShownDialogId, page().Memo1->toPlainText());
+        watch->draftTyped(state().Conversations.shownId(), page().Memo1->toPlainText());
     }
     // The next post to `path` is held by the simulator; returns once it has arrived.
     bool hold(const QString &path, const std::function<void()> &trigger = {}) {
@@ -170,7 +170,7 @@ private slots:
         if (held == u"user/open")
             world().requestDialog(C, QStringLiteral("C: здравствуйте"));
         QVERIFY(hold(held));
-        QVERIFY(state().ShownDialogId == A && rig->console->poll.isBusy());
+        QVERIFY(state().Conversations.shownId() == A && rig->console->poll.isBusy());
 
         const qint32 target = action == Action::CloseOther ? B : A;
         if (action == Action::Switch)
@@ -183,7 +183,7 @@ private slots:
 
         if (action == Action::Switch) {
             QCOMPARE(count(QStringLiteral("user/close")), 0);
-            QCOMPARE(state().ShownDialogId, B);
+            QCOMPARE(state().Conversations.shownId(), B);
             QCOMPARE(page().Memo1->toPlainText(), kDraftB);
             QCOMPARE(draftOf(A), kDraftA);
         } else {
@@ -191,7 +191,7 @@ private slots:
             QCOMPARE(userIdsPostedTo(QStringLiteral("user/close")), QList<qint32>{target});
             const qint32 kept = target == A ? B : A;
             QVERIFY(listed(kept));
-            QCOMPARE(state().ShownDialogId, action == Action::CloseShown ? -1 : A);
+            QCOMPARE(state().Conversations.shownId(), action == Action::CloseShown ? -1 : A);
             QCOMPARE(form4().PageControl1->currentWidget(),
                      action == Action::CloseShown ? form4().TabSheet3 : form4().TabSheet4);
         }
@@ -232,7 +232,7 @@ private slots:
         }
         QVERIFY2(rig->console->poll.isBusy(), "the held update was answered before the action");
         QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
-        QCOMPARE(state().ShownDialogId, -1);
+        QCOMPARE(state().Conversations.shownId(), -1);
         QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet3);
 
         // The held answer still carries A's message: it must not bring A back or reach B.
@@ -249,7 +249,7 @@ private slots:
         show(B);
         QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
         QCOMPARE(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{A});
-        QCOMPARE(state().ShownDialogId, B);
+        QCOMPARE(state().Conversations.shownId(), B);
         QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet4);
         QCOMPARE(page().Memo1->toPlainText(), kDraftB);
         expectNothingLost();
@@ -371,7 +371,7 @@ private slots:
             click(card.Image1); // pressed again while it waits
         }
         QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
-        QCOMPARE(state().ShownDialogId, D);
+        QCOMPARE(state().Conversations.shownId(), D);
         QCOMPARE(page().Memo1->toPlainText(), kGreeting);
         QCOMPARE(draftOf(A), kDraftA);
         QCOMPARE(userIdsPostedTo(QStringLiteral("user/open")).count(D), 1);
@@ -394,7 +394,7 @@ private slots:
         writes(D, QStringLiteral("D: пишу снова"));
         click(card.Image1);
         QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
-        QCOMPARE(state().ShownDialogId, D);
+        QCOMPARE(state().Conversations.shownId(), D);
         QVERIFY(waitTicks(2));
         expectNothingLost();
     }
@@ -409,7 +409,7 @@ private slots:
 
         click(form4().visitorsPage->list->row(D));
         click(rig->console->form7.Image1);
-        QTRY_COMPARE_WITH_TIMEOUT(state().ShownDialogId, D, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(state().Conversations.shownId(), D, 20000);
         type(QStringLiteral("Сейчас помогу"));
         click(page().Image2);
         QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{D},

@@ -34,7 +34,7 @@ class SessionChangeTest : public QObject {
     Console &console() { return *rig->console; }
     AppState &state() { return rig->state(); }
     ChatPage &page() { return *rig->form4().chatPage; }
-    bool listed(qint32 id) { return GetDialogUserId(state().Dialogs, id) >= 0; }
+    bool listed(qint32 id) { return GetDialogUserId(state().Conversations.list(), id) >= 0; }
 
     // Signs in through the sign-in window and returns once the flow has ended (before any tick).
     void signInAs(const QString &login, const QString &password) {
@@ -78,9 +78,9 @@ private slots:
 
         signOut();
         signInAs(kOtherLogin, kOtherPassword);
-        QVERIFY(state().Dialogs.users.isEmpty());
+        QVERIFY(state().Conversations.entries().isEmpty());
         QVERIFY(rig->form4().dialogsColumn->rows().isEmpty());
-        QCOMPARE(state().ShownDialogId, -1);
+        QCOMPARE(state().Conversations.shownId(), -1);
         QVERIFY(state().Visitors.isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
         QCOMPARE(page().Memo1->toPlainText(), kGreeting);
@@ -104,7 +104,7 @@ private slots:
         rig->sim.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(!console().poll.isBusy(), 20000);
 
-        QVERIFY(state().Dialogs.users.isEmpty());
+        QVERIFY(state().Conversations.entries().isEmpty());
         QVERIFY(state().Visitors.isEmpty());
         QVERIFY(state().Operators.isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());

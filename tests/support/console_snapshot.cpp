@@ -90,10 +90,10 @@ QStringList ConsoleSnapshot(Console &console) {
     TForm4 &form = console.form4;
     QStringList lines;
     lines << QStringLiteral("shown %1 curuser %2 details %3")
-                 .arg(state.ShownDialogId)
-                 .arg(state.Dialogs.curuser)
-                 .arg(state.DetailsUserId);
-    for (const TUserDialog &d : state.Dialogs.users)
+                 .arg(state.Conversations.shownId())
+                 .arg(state.Conversations.list().curuser)
+                 .arg(state.Conversations.detailsId());
+    for (const TUserDialog &d : state.Conversations.entries())
         lines << dialogLine(d);
     for (const TUserSB &v : state.Visitors)
         lines << visitorLine(v);

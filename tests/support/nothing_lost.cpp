@@ -156,10 +156,10 @@ void NothingLost::onRequest(const chatsim::RecordedRequest &request) {
 }
 
 QString NothingLost::transcriptOf(qint32 id) const {
-    if (id == console_.state.ShownDialogId)
+    if (id == console_.state.Conversations.shownId())
         return console_.form4.chatPage->WebBrowser1->ReadTranscript();
-    const int pos = GetDialogUserId(console_.state.Dialogs, id);
-    return pos < 0 ? QString() : console_.state.Dialogs.users.at(pos).innerHTML;
+    const int pos = GetDialogUserId(console_.state.Conversations.list(), id);
+    return pos < 0 ? QString() : console_.state.Conversations.entries().at(pos).innerHTML;
 }
 
 QStringList NothingLost::check() {
@@ -173,7 +173,7 @@ QStringList NothingLost::check() {
 }
 
 bool NothingLost::caughtUp() const {
-    for (const TUserDialog &entry : console_.state.Dialogs.users) {
+    for (const TUserDialog &entry : console_.state.Conversations.entries()) {
         const chatsim::Conversation *c = lastConversation(sim_.world(), entry.id);
         if (c && c->state != chatsim::DialogState::Closed && entry.msgtime < newestVisitorTime(*c))
             return false;
@@ -182,7 +182,7 @@ bool NothingLost::caughtUp() const {
 }
 
 void NothingLost::checkMessages(QStringList &faults) const {
-    const TUsersDialog &dialogs = console_.state.Dialogs;
+    const TUsersDialog &dialogs = console_.state.Conversations.list();
     QHash<qint32, QString> transcripts;
     for (const TUserDialog &entry : dialogs.users)
         transcripts.insert(entry.id, transcriptOf(entry.id));
@@ -272,7 +272,7 @@ void NothingLost::checkMessages(QStringList &faults) const {
 }
 
 void NothingLost::checkShownPage(QStringList &faults) {
-    const qint32 shown = console_.state.ShownDialogId;
+    const qint32 shown = console_.state.Conversations.shownId();
     if (shown < 0)
         return;
     TranscriptView *view = console_.form4.chatPage->WebBrowser1;
@@ -317,7 +317,7 @@ void NothingLost::checkDrafts(QStringList &faults) const {
         }
         if (sent)
             continue;
-        const int pos = GetDialogUserId(console_.state.Dialogs, id);
+        const int pos = GetDialogUserId(console_.state.Conversations.list(), id);
         if (pos < 0) {
             if (!ended)
                 faults.append(
@@ -326,9 +326,9 @@ void NothingLost::checkDrafts(QStringList &faults) const {
                         .arg(quoted(it->text)));
             continue;
         }
-        const QString draft = id == console_.state.ShownDialogId
+        const QString draft = id == console_.state.Conversations.shownId()
                                   ? console_.form4.chatPage->Memo1->toPlainText()
-                                  : console_.state.Dialogs.users.at(pos).optypemsg;
+                                  : console_.state.Conversations.entries().at(pos).optypemsg;
         if (draft != it->text)
             faults.append(QStringLiteral("the draft of visitor %1 is %2, typed was %3")
                               .arg(id)
@@ -383,7 +383,7 @@ void NothingLost::checkCredentials(QStringList &faults) {
 }
 
 void NothingLost::checkRows(QStringList &faults) const {
-    const qint32 shown = console_.state.ShownDialogId;
+    const qint32 shown = console_.state.Conversations.shownId();
     for (Panel *row : console_.form4.dialogsColumn->rows()) {
         const bool white = row->color() == QColor(Qt::white);
         if (white != (row->Tag == shown))
@@ -394,13 +394,17 @@ void NothingLost::checkRows(QStringList &faults) const {
     }
     if (shown < 0)
         return;
-    if (GetDialogUserId(console_.state.Dialogs, shown) < 0)
+    const TUserDialog *conversation = console_.state.Conversations.find(shown);
+    if (!conversation)
         faults.append(QStringLiteral("visitor %1 is shown but has no conversation").arg(shown));
+    else if (conversation->innerHTML != console_.form4.chatPage->WebBrowser1->ReadTranscript())
+        faults.append(QStringLiteral("the page shows another transcript than visitor %1's conversation holds")
+                          .arg(shown));
     if (!console_.form4.dialogsColumn->row(shown))
         faults.append(QStringLiteral("visitor %1 is shown but has no row").arg(shown));
-    if (console_.state.DetailsUserId != shown)
+    if (console_.state.Conversations.detailsId() != shown)
         faults.append(QStringLiteral("the details pane holds visitor %1 while visitor %2 is shown")
-                          .arg(console_.state.DetailsUserId)
+                          .arg(console_.state.Conversations.detailsId())
                           .arg(shown));
 }
 

@@ -12,10 +12,29 @@ using velmora::test::SimFixture;
 
 namespace {
 
-// Records what the cycle shows; keeps the visitors and conversations the way the lists do.
+// Records what the cycle shows and what the conversations model tells its views; keeps the visitors
+// the way the list does.
 class RecordingView : public PollView {
 public:
-    explicit RecordingView(AppState &state) : state_(state) {}
+    explicit RecordingView(AppState &state) : state_(state) {
+        ConversationsModel &conversations = state.Conversations;
+        QObject::connect(&conversations, &ConversationsModel::transcriptAppended,
+                         [this](qint32 id, const QString &blocks, bool fromServer) {
+                             if (id != state_.Conversations.shownId())
+                                 return;
+                             appended.append(blocks);
+                             if (fromServer)
+                                 detailsFilled.append(id);
+                         });
+        QObject::connect(&conversations, &ConversationsModel::rowChanged, [this](qint32 id) {
+            const TUserDialog *entry = state_.Conversations.find(id);
+            rowLabels[id] = {entry->name, entry->email, entry->newmsgcnt};
+        });
+        QObject::connect(&conversations, &ConversationsModel::noticeRequested,
+                         [this](const QString &msg, const QString &username, const QString &sitename) {
+                             notices.append({msg, username, sitename});
+                         });
+    }
 
     QPoint cursor{10, 10};
     bool online = true;
@@ -49,24 +68,6 @@ public:
     }
     QList<qint32> visitorRowIds() const override { return rows; }
     void removeVisitorRow(qint32 id) override { rows.removeAll(id); }
-    void InsertUserToDialogs(const TUserDialog &entry) override {
-        const int pos = GetDialogUserId(state_.Dialogs, entry.id);
-        if (pos < 0) {
-            state_.Dialogs.userscount += 1;
-            state_.Dialogs.users.append(entry);
-        } else {
-            state_.Dialogs.users[pos] = entry;
-        }
-    }
-    void setDialogRowLabels(qint32 id, const QString &name, const QString &email,
-                            const QString &count) override {
-        rowLabels[id] = {name, email, count};
-    }
-    void AppendTranscript(const QString &blocks) override { appended.append(blocks); }
-    void fillDetailsPane(const TUserDialog &entry) override { detailsFilled.append(entry.id); }
-    void FormShow(const QString &msg, const QString &username, const QString &sitename) override {
-        notices.append({msg, username, sitename});
-    }
     QString draftText() const override { return draft; }
     void setVisitorStatus(const TUserTyping &status) override { statuses.append(status); }
     void removeTrayIcon() override { trayRemoved = true; }
@@ -119,8 +120,8 @@ private slots:
                  QStringList{QStringLiteral("[]")});
         // The waiting conversation was opened on the second slot and added with the placeholders.
         QCOMPARE(rig.fieldValues(QStringLiteral("user/open"), QStringLiteral("userid")), QStringList{"101"});
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
-        const TUserDialog &entry = rig.state.Dialogs.users.first();
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
+        const TUserDialog &entry = rig.state.Conversations.entries().first();
         QCOMPARE(entry.id, 101);
         QCOMPARE(entry.name.str(), QStringLiteral("10.0.0.1")); // no name: the ip
         QCOMPARE(entry.phone.str(), QStringLiteral("Телефон"));
@@ -156,11 +157,14 @@ private slots:
         Rig rig;
         rig.sim.world().requestDialog(102, QStringLiteral("Ещё вопрос"));
         rig.tick(); // both opened and added
-        QCOMPARE(rig.state.Dialogs.users.size(), 2);
-        rig.state.ShownDialogId = 101;
-        rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)].optypemsg =
-            QStringLiteral("черновик");
-        const QString before102 = rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)].innerHTML;
+        QCOMPARE(rig.state.Conversations.entries().size(), 2);
+        rig.state.Conversations.show(101);
+        rig.view.notices.clear(); // the notices of the new conversations
+        const TUserDialog *other = rig.state.Conversations.find(102);
+        rig.state.Conversations.store(102, QStringLiteral("черновик"), other->name, other->phone,
+                                      other->email, other->comment);
+        const QString before102 =
+            rig.state.Conversations.entries()[GetDialogUserId(rig.state.Conversations.list(), 102)].innerHTML;
 
         rig.sim.world().advance(1); // a later second than the messages the console already has
         rig.sim.world().visitorWrites(101, QStringLiteral("<b>жирный</b><img src=x onerror=alert(1)>"));
@@ -172,7 +176,8 @@ private slots:
         QVERIFY(rig.view.appended.first().contains(QStringLiteral("<b>жирный</b>")));
         QVERIFY(!rig.view.appended.first().contains(QStringLiteral("onerror")));
         QCOMPARE(rig.view.detailsFilled, QList<qint32>{101});
-        const TUserDialog &hidden = rig.state.Dialogs.users[GetDialogUserId(rig.state.Dialogs, 102)];
+        const TUserDialog &hidden =
+            rig.state.Conversations.entries()[GetDialogUserId(rig.state.Conversations.list(), 102)];
         QVERIFY(hidden.innerHTML.startsWith(before102.left(before102.size() - 12)));
         QVERIFY(hidden.innerHTML.contains(QStringLiteral("второй")));
         QVERIFY(hidden.innerHTML.endsWith(QStringLiteral("</div></div>")));
@@ -195,8 +200,8 @@ private slots:
         Rig rig;
         rig.sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Status500, 1);
         rig.tick();
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
-        const QString before = rig.state.Dialogs.users.first().innerHTML;
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
+        const QString before = rig.state.Conversations.entries().first().innerHTML;
 
         QJsonObject element =
             DialogElement(101,
@@ -211,7 +216,7 @@ private slots:
                                  {"requestdialogs", QJsonArray{element}}};
         rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
         rig.tick();
-        const QString after = rig.state.Dialogs.users.first().innerHTML;
+        const QString after = rig.state.Conversations.entries().first().innerHTML;
         QCOMPARE(after, before.chopped(kTranscriptClosing.size()) +
                             MessageBlock(MessageKind::Visitor, LocalTimeText("2030-01-02 10:00:00"), "v") +
                             MessageBlock(MessageKind::Other, LocalTimeText("2030-01-02 10:00:02"), "s") +
@@ -228,10 +233,10 @@ private slots:
         rig.tick();
         QCOMPARE(rig.state.Operators.size(), 1);
         QCOMPARE(rig.fieldValues(QStringLiteral("user/open"), QStringLiteral("userid")), QStringList{"7"});
-        QVERIFY(rig.state.Dialogs.users.isEmpty());
+        QVERIFY(rig.state.Conversations.entries().isEmpty());
         QVERIFY(rig.sim.requestsTo(QStringLiteral("operator-typing")).isEmpty()); // the tick ended there
         rig.tick();
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
         QCOMPARE(rig.state.Operators.size(), 2);
     }
 
@@ -256,19 +261,20 @@ private slots:
         // The grid was emptied before the answer was read, and stays so until a good tick.
         QCOMPARE(rig.view.operatorClears, clears + 1);
         QVERIFY(rig.state.Operators.isEmpty());
-        QCOMPARE(rig.state.Dialogs.users.size(), 1); // what earlier ticks did stays
+        QCOMPARE(rig.state.Conversations.entries().size(), 1); // what earlier ticks did stays
         QCOMPARE(rig.count(QStringLiteral("operator-typing")) + rig.count(QStringLiteral("user/status")), 0);
         rig.tick();
         QCOMPARE(rig.state.Operators.size(), 2);
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
     }
 
     void dialogsWithoutMessagesOrOfUnknownIdsChangeNothing() {
         Rig rig;
         rig.tick();
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
-        const TUserDialog before = rig.state.Dialogs.users.first();
-        rig.state.ShownDialogId = 101;
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
+        rig.state.Conversations.show(101);
+        rig.view.notices.clear(); // the notice of the new conversation
+        const TUserDialog before = rig.state.Conversations.entries().first();
         const QJsonArray msgs{QJsonObject{{"msg", "x"}, {"dtime", "2020-01-02 10:00:00"}}};
         const QJsonObject answer{
             {"ops", QJsonArray{}},
@@ -277,7 +283,7 @@ private slots:
             {"requestdialogs", QJsonArray{}}};
         rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
         rig.tick();
-        const TUserDialog &after = rig.state.Dialogs.users.first();
+        const TUserDialog &after = rig.state.Conversations.entries().first();
         QCOMPARE(after.innerHTML, before.innerHTML);
         QCOMPARE(after.name.str(), before.name.str());
         QCOMPARE(after.newmsgcnt.str(), before.newmsgcnt.str());
@@ -285,7 +291,7 @@ private slots:
         QVERIFY(rig.view.detailsFilled.isEmpty());
         QVERIFY(rig.view.rowLabels.isEmpty());
         QVERIFY(rig.view.notices.isEmpty());
-        QCOMPARE(rig.state.Dialogs.users.size(), 1);
+        QCOMPARE(rig.state.Conversations.entries().size(), 1);
     }
 
     void aTickDuringABusyCycleOnlyTracksPresence() {

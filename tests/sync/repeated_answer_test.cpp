@@ -22,7 +22,9 @@ const QDateTime kNow(QDate(2024, 5, 6), QTime(12, 0, 0), Qt::UTC);
 // The visitors go to a real visitors page; operators and conversations are counted.
 class PageView : public PollView {
 public:
-    PageView(AppState &state, VisitorsPage &page) : state_(state), page_(page) {}
+    PageView(AppState &state, VisitorsPage &page) : state_(state), page_(page) {
+        QObject::connect(&state.Conversations, &ConversationsModel::rowChanged, [this] { ++rowLabelCalls; });
+    }
 
     int rowLabelCalls = 0;
 
@@ -35,13 +37,6 @@ public:
     bool refreshVisitorIcon(qint32 id) override { return page_.refreshVisitorIcon(id); }
     QList<qint32> visitorRowIds() const override { return page_.visitorRowIds(); }
     void removeVisitorRow(qint32 id) override { page_.removeVisitorRow(id); }
-    void InsertUserToDialogs(const TUserDialog &) override {}
-    void setDialogRowLabels(qint32, const QString &, const QString &, const QString &) override {
-        ++rowLabelCalls;
-    }
-    void AppendTranscript(const QString &) override {}
-    void fillDetailsPane(const TUserDialog &) override {}
-    void FormShow(const QString &, const QString &, const QString &) override {}
     QString draftText() const override { return {}; }
     void setVisitorStatus(const TUserTyping &) override {}
     void removeTrayIcon() override {}
@@ -253,7 +248,7 @@ private slots:
         Rig rig;
         TUserDialog ours;
         ours.id = 7;
-        rig.state.Dialogs.users.append(ours);
+        rig.state.Conversations.insert(ours);
         const QJsonArray msgs{QJsonObject{{"msg", "Привет"}, {"dtime", "2024-05-06 11:00:00"}}};
         const QJsonObject answer = Answer({}, {}, {DialogElement(7, withMessages ? msgs : QJsonArray{})});
         rig.apply(answer);

@@ -24,7 +24,7 @@ using namespace velmora;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    AppState state;
+    std::unique_ptr<AppState> state; // new for every test
     std::unique_ptr<ChatClient> client;
     std::unique_ptr<RequestSlot> mainSlot, secondSlot;
     std::unique_ptr<ChatApi> api;
@@ -42,12 +42,12 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        state = AppState();
+        state = std::make_unique<AppState>();
         client = std::make_unique<ChatClient>(ServerConfig{});
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        form = std::make_unique<TForm4>(state, *api);
+        api = std::make_unique<ChatApi>(*client, *state, *mainSlot, *secondSlot);
+        form = std::make_unique<TForm4>(*state, *api);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(form->size(), QSize(1133, 631));
         QCOMPARE(form->font().pixelSize(), 11);
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
-        QVERIFY(!state.AllowClose);
-        QVERIFY(!state.ExitRequested);
+        QVERIFY(!state->AllowClose);
+        QVERIFY(!state->ExitRequested);
         QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43"));
         QVERIFY(!form->trayIcon()->icon().isNull());
         const QStringList pages{"TabSheet0", "TabSheet2", "TabSheet3", "TabSheet1", "TabSheet4"};
@@ -487,13 +487,13 @@ private slots:
         QSignalSpy ended(form.get(), &TForm4::closed);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QVERIFY(state.ExitRequested);
-        QVERIFY(!state.AllowClose);
+        QVERIFY(state->ExitRequested);
+        QVERIFY(!state->AllowClose);
         QCOMPARE(ended.size(), 0);
         if (hidden)
             form->HideForm4Click();
         form->Exit1Click();
-        QVERIFY(state.AllowClose);
+        QVERIFY(state->AllowClose);
         QVERIFY(!form->isVisible());
         QCOMPARE(ended.size(), 1);
     }

@@ -1,0 +1,140 @@
+#include "model/conversations_model.h"
+
+#include "model/app_state.h"
+#include "model/transcript_body.h"
+
+namespace velmora {
+
+namespace {
+
+const QString kNewMessages = QStringLiteral("Есть новые сообщения");
+
+} // namespace
+
+QString DraftWithGivenBack(const QString &typed, const QString &draft) {
+    if (typed.isEmpty() || draft.isEmpty())
+        return typed + draft;
+    return typed + u'\n' + draft;
+}
+
+const TUserDialog *ConversationsModel::find(qint32 id) const {
+    const int pos = GetDialogUserId(list_, id);
+    return pos < 0 ? nullptr : &list_.users.at(pos);
+}
+
+TUserDialog *ConversationsModel::entry(qint32 id) {
+    const int pos = GetDialogUserId(list_, id);
+    return pos < 0 ? nullptr : &list_.users[pos];
+}
+
+void ConversationsModel::insert(const TUserDialog &added) {
+    TUserDialog *listed = entry(added.id);
+    if (!listed) {
+        list_.userscount += 1;
+        list_.users.append(added);
+        emit this->added(added.id);
+        if (!added.newmsgcnt.isEmpty())
+            emit noticeRequested(kNewMessages, added.name, added.email);
+        return;
+    }
+    // The row keeps showing the name and e-mail it had; the notice names them.
+    const QString shownName = listed->name;
+    const QString shownEmail = listed->email;
+    TUserDialog kept = added;
+    kept.optypemsg = listed->optypemsg;
+    kept.innerHTML = listed->innerHTML;
+    kept.msgtime = listed->msgtime;
+    *listed = kept;
+    if (added.id == shownId_)
+        return;
+    emit unreadChanged(added.id);
+    emit noticeRequested(kNewMessages, shownName, shownEmail);
+}
+
+void ConversationsModel::merge(const TUserDialog &update) {
+    if (update.msgs.isEmpty())
+        return;
+    TUserDialog *listed = entry(update.id);
+    if (!listed)
+        return; // not one of ours
+    // The draft and the visit time are the console's own; a new message must not wipe them.
+    TUserDialog merged = update;
+    merged.innerHTML = AppendToTranscript(listed->innerHTML, update.msgs);
+    merged.optypemsg = listed->optypemsg;
+    merged.visittime = listed->visittime;
+    *listed = merged;
+    if (shownId_ == update.id)
+        detailsId_ = update.id;
+    emit transcriptAppended(update.id, update.msgs, true);
+    emit rowChanged(update.id);
+    if (!update.newmsgcnt.isEmpty())
+        emit noticeRequested(kNewMessages, update.name, update.urlto);
+}
+
+void ConversationsModel::show(qint32 id) {
+    TUserDialog *shown = entry(id);
+    if (!shown)
+        return;
+    shown->newmsgcnt = QString();
+    detailsId_ = id;
+    list_.curuser = 1;
+    shownId_ = id;
+    emit unreadChanged(id);
+    emit shownChanged(id);
+}
+
+void ConversationsModel::clearShown() {
+    list_.curuser = 0;
+    if (std::exchange(shownId_, -1) != -1)
+        emit shownChanged(-1);
+}
+
+void ConversationsModel::store(qint32 id, const QString &draft, const QString &name, const QString &phone,
+                               const QString &email, const QString &comment) {
+    TUserDialog *stored = entry(id);
+    if (!stored)
+        return;
+    stored->optypemsg = draft;
+    stored->name = name;
+    stored->phone = phone;
+    stored->email = email;
+    stored->comment = comment;
+}
+
+void ConversationsModel::drop(qint32 id) {
+    if (shownId_ == id)
+        clearShown();
+    const int pos = GetDialogUserId(list_, id);
+    if (pos < 0)
+        return;
+    DeleteDialogUser(list_, pos);
+    emit removed(id);
+}
+
+void ConversationsModel::appendOwnBlock(qint32 id, const QString &block) {
+    TUserDialog *listed = entry(id);
+    if (!listed)
+        return;
+    listed->innerHTML = AppendToTranscript(listed->innerHTML, block);
+    emit transcriptAppended(id, block, false);
+}
+
+void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString &block) {
+    TUserDialog *listed = entry(id);
+    if (!listed)
+        return;
+    if (id != shownId_)
+        listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
+    listed->innerHTML = MarkUndelivered(listed->innerHTML, block);
+    emit blockMarkedUndelivered(id, block);
+}
+
+void ConversationsModel::clear() {
+    clearShown();
+    detailsId_ = 0;
+    const TUsersDialog gone = std::exchange(list_, TUsersDialog{});
+    for (const TUserDialog &conversation : gone.users)
+        emit removed(conversation.id);
+}
+
+} // namespace velmora

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QObject>
+
+namespace velmora {
+
+// The operator's open conversations, the one shown and the visitor whose details the chat page holds.
+// The only writer of them: the poll cycle, the visitor card and the conversation actions ask it, and
+// the dialogs column and the chat page follow its signals.
+class ConversationsModel : public QObject {
+    Q_OBJECT
+public:
+    explicit ConversationsModel(QObject *parent = nullptr) : QObject(parent) {}
+
+    const TUsersDialog &list() const { return list_; }
+    const QList<TUserDialog> &entries() const { return list_.users; }
+    // The conversation with visitor `id`, or null.
+    const TUserDialog *find(qint32 id) const;
+    // The shown conversation's id, -1 when none is shown.
+    qint32 shownId() const { return shownId_; }
+    // The visitor whose details fill the chat page; it stays after its conversation has ended.
+    qint32 detailsId() const { return detailsId_; }
+
+    // Adds conversation `entry` at the end. A conversation already listed takes the entry's details but
+    // keeps the operator's unsent draft, its transcript and the time of its newest message: an answer
+    // read before the conversation was taken here knows neither the operator's own messages nor those
+    // merged since. Raises the notice when a new one comes with unread messages, or a listed one that
+    // is not shown is added again.
+    void insert(const TUserDialog &entry);
+    // New messages `update.msgs` of a listed conversation: its details become the update's, its
+    // transcript grows by them, the draft and the visit time stay. Nothing happens for a conversation
+    // that is not listed or an update without messages.
+    void merge(const TUserDialog &update);
+    // Shows conversation `id`: its unread count goes, its details fill the page.
+    void show(qint32 id);
+    // Nothing is shown any more (the conversation stays listed).
+    void clearShown();
+    // What the page held for the shown conversation `id` when the operator switched away.
+    void store(qint32 id, const QString &draft, const QString &name, const QString &phone,
+               const QString &email, const QString &comment);
+    // Conversation `id` ends here; when it was shown, nothing is shown.
+    void drop(qint32 id);
+    // The operator's own block, shown at once, belongs to conversation `id`'s transcript.
+    void appendOwnBlock(qint32 id, const QString &block);
+    // A send to `id` failed: its text goes back before the conversation's draft (when it is not the
+    // shown one: the page's box holds that draft) and its block is marked as not delivered.
+    void giveBack(qint32 id, const QString &typed, const QString &block);
+    // Every conversation goes (another operator signed in).
+    void clear();
+
+signals:
+    void added(qint32 id);
+    // The row's name, e-mail and unread count changed.
+    void rowChanged(qint32 id);
+    // Only the unread count changed (the row keeps the name and e-mail it shows).
+    void unreadChanged(qint32 id);
+    void removed(qint32 id);
+    // The shown conversation is now `id` (-1: none).
+    void shownChanged(qint32 id);
+    // Blocks were added to the transcript of `id`; `fromServer` when they came with an update (the
+    // page's details then follow the conversation's).
+    void transcriptAppended(qint32 id, const QString &blocks, bool fromServer);
+    // The operator's `block` in the transcript of `id` was marked as not delivered.
+    void blockMarkedUndelivered(qint32 id, const QString &block);
+    // The incoming notice: `title` with the visitor's name and `site`.
+    void noticeRequested(const QString &title, const QString &name, const QString &site);
+
+private:
+    TUserDialog *entry(qint32 id);
+
+    TUsersDialog list_;
+    qint32 shownId_ = -1;
+    qint32 detailsId_ = 0;
+};
+
+// The text a failed send puts back into a draft: the send's lines first, then what was typed since.
+QString DraftWithGivenBack(const QString &typed, const QString &draft);
+
+} // namespace velmora

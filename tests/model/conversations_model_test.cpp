@@ -1,0 +1,138 @@
+// The conversations model: what each change keeps, and what it tells the views.
+#include "document/message_blocks.h"
+#include "model/conversations_model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmora;
+
+namespace {
+
+TUserDialog conversation(qint32 id, const QString &newmsgcnt = QString()) {
+    TUserDialog d;
+    d.id = id;
+    d.newmsgcnt = newmsgcnt;
+    d.name = QStringLiteral("Гость %1").arg(id);
+    d.email = QStringLiteral("g%1@mail.example").arg(id);
+    d.urlto = QStringLiteral("shop.example");
+    d.innerHTML = kTranscriptOpening + kTranscriptClosing;
+    d.msgtime = QStringLiteral("2024-05-06 12:00:00");
+    d.visittime = QStringLiteral("2024-05-06 11:00:00");
+    return d;
+}
+
+QString visitorBlock(const QString &text) {
+    return MessageBlock(MessageKind::Visitor, QStringLiteral("12:00"), text);
+}
+
+} // namespace
+
+class ConversationsModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Adding a listed conversation again takes the new details but keeps what is the console's own.
+    void insertKeepsDraftTranscriptAndTime() {
+        ConversationsModel model;
+        QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
+        model.insert(conversation(7));
+        model.appendOwnBlock(7, visitorBlock(QStringLiteral("ответ")));
+        model.store(7, QStringLiteral("черновик"), QStringLiteral("Гость 7"), QString(), QString(),
+                    QString());
+        QCOMPARE(notices.size(), 0);
+
+        TUserDialog again = conversation(7, QStringLiteral("2"));
+        again.name = QStringLiteral("Пётр");
+        again.msgtime = QStringLiteral("2020-01-01 00:00:00");
+        model.insert(again);
+        const TUserDialog *entry = model.find(7);
+        QCOMPARE(entry->name.str(), QStringLiteral("Пётр"));
+        QCOMPARE(entry->optypemsg, QStringLiteral("черновик"));
+        QVERIFY(entry->innerHTML.contains(QStringLiteral("ответ")));
+        QCOMPARE(entry->msgtime.str(), QStringLiteral("2024-05-06 12:00:00"));
+        QCOMPARE(model.entries().size(), 1);
+        // The notice names the conversation as its row shows it.
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(1).toString(), QStringLiteral("Гость 7"));
+
+        // The shown one raises no notice.
+        model.show(7);
+        model.insert(again);
+        QCOMPARE(notices.size(), 1);
+    }
+
+    void mergeGrowsTheTranscriptAndKeepsTheDraft() {
+        ConversationsModel model;
+        model.insert(conversation(7));
+        model.store(7, QStringLiteral("черновик"), QStringLiteral("Гость 7"), QString(), QString(),
+                    QString());
+        QSignalSpy appended(&model, &ConversationsModel::transcriptAppended);
+        QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
+        TUserDialog update = conversation(7, QStringLiteral("1"));
+        update.visittime = QString();
+        update.msgs = visitorBlock(QStringLiteral("вопрос"));
+        model.merge(update);
+        const TUserDialog *entry = model.find(7);
+        QCOMPARE(entry->innerHTML, kTranscriptOpening + update.msgs + kTranscriptClosing);
+        QCOMPARE(entry->optypemsg, QStringLiteral("черновик"));
+        QCOMPARE(entry->visittime.str(), QStringLiteral("2024-05-06 11:00:00"));
+        QCOMPARE(appended.size(), 1);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(2).toString(), QStringLiteral("shop.example"));
+
+        // Another operator's conversation brings nothing.
+        update.id = 8;
+        model.merge(update);
+        QVERIFY(!model.find(8));
+        QCOMPARE(appended.size(), 1);
+    }
+
+    // A failed send: its block is marked where it stands; its text goes back in front of the draft of a
+    // conversation that is not shown (the shown one's draft is in the page's box).
+    void giveBack_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("hidden") << false << QStringLiteral("привет\nещё");
+        QTest::newRow("shown") << true << QStringLiteral("ещё");
+    }
+    void giveBack() {
+        QFETCH(bool, shown);
+        QFETCH(QString, draft);
+        ConversationsModel model;
+        model.insert(conversation(7));
+        model.insert(conversation(8));
+        const QString block =
+            OperatorBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("привет"));
+        model.appendOwnBlock(7, block);
+        model.store(7, QStringLiteral("ещё"), QStringLiteral("Гость 7"), QString(), QString(), QString());
+        model.show(shown ? 7 : 8);
+        QSignalSpy marked(&model, &ConversationsModel::blockMarkedUndelivered);
+        model.giveBack(7, QStringLiteral("привет"), block);
+        QCOMPARE(model.find(7)->optypemsg, draft);
+        QCOMPARE(model.find(7)->innerHTML,
+                 MarkUndelivered(kTranscriptOpening + block + kTranscriptClosing, block));
+        QVERIFY(model.find(7)->innerHTML.contains(kUndeliveredMark));
+        QCOMPARE(marked.size(), 1);
+    }
+
+    void dropAndClear() {
+        ConversationsModel model;
+        for (qint32 id : {7, 8, 9})
+            model.insert(conversation(id));
+        model.show(8);
+        QSignalSpy shownChanged(&model, &ConversationsModel::shownChanged);
+        QSignalSpy removed(&model, &ConversationsModel::removed);
+        model.drop(8);
+        QCOMPARE(model.shownId(), -1);
+        QCOMPARE(model.list().curuser, 0);
+        QCOMPARE(model.detailsId(), 8); // the details pane keeps its visitor
+        QCOMPARE(shownChanged.size(), 1);
+        model.clear();
+        QVERIFY(model.entries().isEmpty());
+        QCOMPARE(model.detailsId(), 0);
+        QCOMPARE(removed.size(), 3);
+    }
+};
+
+QTEST_MAIN(ConversationsModelTest)
+#include "conversations_model_test.moc"
