@@ -40,10 +40,10 @@ QCoro::Task<bool> BusyConsole::start() {
     config.caFile = sim.caFile();
     console = std::make_unique<Console>(config);
     console->form4.show();
-    TForm8 &form8 = console->session.form8();
+    TForm8 &form8 = console->signInScreen.form8();
     form8.Edit1->setText(chatsim::BusyWorld::Login);
     form8.Edit2->setText(chatsim::BusyWorld::Password);
-    console->session.Image1Click();
+    console->signInScreen.Image1Click();
 
     const TUsersDialog &dialogs = console->state.Conversations.list();
     if (!co_await waitUntil([&] { return dialogs.users.size() >= 50; }, 60000)) {

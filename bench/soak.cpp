@@ -11,6 +11,7 @@
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/operator_picker.h"
+#include "windows/sign_in_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ public:
             return 2;
         }
         watch_->signedIn(ConsoleRig::login, ConsoleRig::password,
-                         console.session.form8().CheckBox1->isChecked());
+                         console.signInScreen.form8().CheckBox1->isChecked());
         rig_.sim.setRandomFaults(options_.faultRate, options_.seed);
 
         QElapsedTimer clock;

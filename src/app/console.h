@@ -9,12 +9,13 @@
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
 #include "windows/operator_picker.h"
+#include "windows/sign_in_screen.h"
 #include "windows/visitor_card.h"
 
 namespace velmora {
 
-// The console's objects and windows, created in their fixed order (Form4, Form8 by the session,
-// Form5, Form6, Form7) and wired to each other. The program and the tests build the same thing.
+// The console's objects and windows, created in their fixed order (Form4, Form8 by the sign-in
+// screen, Form5, Form6, Form7) and wired to each other. The program and the tests build the same thing.
 struct Console {
     explicit Console(const ServerConfig &config);
     Console(const Console &) = delete;
@@ -27,6 +28,7 @@ struct Console {
     ChatApi api;
     TForm4 form4;
     SessionController session;
+    SignInScreen signInScreen;
     TForm5 form5;
     TForm6 form6;
     TForm7 form7;

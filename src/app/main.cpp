@@ -5,6 +5,7 @@
 #include "service/launch_options.h"
 #include "service/settings_place.h"
 #include "session/demo_server.h"
+#include "windows/sign_in_screen.h"
 #include "windows/sign_in_window.h"
 
 #include <QApplication>
@@ -74,9 +75,10 @@ int main(int argc, char **argv) {
     AppState &state = console.state;
     TForm4 &form4 = console.form4;
     SessionController &session = console.session;
+    SignInScreen &signInScreen = console.signInScreen;
 
     QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(&session, &SessionController::quitRequested, &app, [&] {
+    QObject::connect(&signInScreen, &SignInScreen::quitRequested, &app, [&] {
         state.AllowClose = true;
         form4.removeTrayIcon();
         openSettings()->sync();
@@ -87,10 +89,11 @@ int main(int argc, char **argv) {
     form4.show();
     if (options.demo) {
         // The demo signs in to its own server with the demo account, as the sign-in window would.
-        session.form8().Edit1->setText(DemoServer::DemoLogin);
-        session.form8().Edit2->setText(DemoServer::DemoPassword);
-        session.form8().showDemoCredentials(DemoServer::DemoLogin, DemoServer::DemoPassword);
-        QTimer::singleShot(20, &session, [&session] { session.Image1Click(); });
+        TForm8 &form8 = signInScreen.form8();
+        form8.Edit1->setText(DemoServer::DemoLogin);
+        form8.Edit2->setText(DemoServer::DemoPassword);
+        form8.showDemoCredentials(DemoServer::DemoLogin, DemoServer::DemoPassword);
+        QTimer::singleShot(20, &signInScreen, [&signInScreen] { signInScreen.Image1Click(); });
     } else {
         session.StartMainTimer();
     }

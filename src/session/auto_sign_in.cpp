@@ -1,15 +1,12 @@
 #include "session/auto_sign_in.h"
 
-#include "kit/message_box.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
+#include "session/session_events.h"
 #include "session/sign_in_target.h"
-#include "windows/sign_in_window.h"
-
-#include <QPointer>
 
 namespace velmora {
 
@@ -18,7 +15,6 @@ const QString Zero = QStringLiteral("0");
 }
 
 QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
-    QPointer<TForm8> form = &form_;
     ++state_.SessionGeneration;
     QString login;
     try {
@@ -33,7 +29,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
 
         const HttpResult token = co_await api_.getCsrfToken();
         if (!token.ok) {
-            showPlainMessage(form, connectionLostText());
+            emit events_.connectionLost(QString());
             showSignInWindow(login);
             co_return;
         }
@@ -42,7 +38,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
 
         const HttpResult answer = co_await api_.login(login, password, state_.CsrfToken, true);
         if (!answer.ok) {
-            showPlainMessage(form, connectionLostText(QStringLiteral("4")));
+            emit events_.connectionLost(QStringLiteral("4"));
             showSignInWindow(login);
             co_return;
         }
@@ -51,7 +47,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
             // A refusal says why when the server gave a reason.
             if (keys.contains(QStringLiteral("code")) && keys.contains(QStringLiteral("message")))
-                showPlainMessage(form, GetJsonString(keys, QStringLiteral("message")), QMessageBox::Critical);
+                emit events_.serverMessage(GetJsonString(keys, QStringLiteral("message")));
             showSignInWindow(login);
             co_return;
         }
@@ -65,20 +61,19 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         InsertAnswerSites(state_, target_, answer.body);
         target_.appendFixedMenuItems(true);
 
-        if (form)
-            form->hide();
+        emit events_.signedIn();
         state_.ExitRequested = false;
         target_.showSignedIn();
     } catch (const std::exception &error) {
         // Whatever went wrong, the operator ends at the sign-in window, never at an empty main window.
-        reportFlowError(form, error);
+        emit events_.flowFailed(QString::fromUtf8(error.what()));
         showSignInWindow(login);
     }
 }
 
 void AutoSignIn::showSignInWindow(const QString &login) {
     target_.hideMain();
-    form_.showForSignIn(login == Zero ? QString() : login);
+    emit events_.signInWindowRequested(login == Zero ? QString() : login);
 }
 
 } // namespace velmora

@@ -4,12 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QString>
-
-#include <exception>
-
-class QWidget;
 
 namespace velmora {
 
@@ -24,12 +19,5 @@ QString OperatorKey(const QString &apiHost, const QString &id);
 // `Sites` := the answer's sites; then one site box per site, in order, with its id as a 32-bit
 // integer. A site id that is not an integer throws after the boxes of the earlier sites were made.
 void InsertAnswerSites(AppState &state, SignInTarget &target, const QByteArray &answer);
-
-// A message box whose text is shown as plain text, whatever it holds.
-QMessageBox *showPlainMessage(QWidget *parent, const QString &text,
-                              QMessageBox::Icon icon = QMessageBox::NoIcon);
-
-// Reports an error that ended a flow, with its description.
-void reportFlowError(QWidget *parent, const std::exception &error);
 
 } // namespace velmora

@@ -3,32 +3,29 @@
 #include "model/app_state.h"
 #include "session/auto_sign_in.h"
 #include "session/credential_store.h"
+#include "session/session_events.h"
 #include "session/sign_in_flow.h"
 #include "session/sign_out_flow.h"
-#include "windows/sign_in_window.h"
-
-#include <QObject>
-
-#include <memory>
 
 namespace velmora {
 
 class ChatApi;
 class SignInTarget;
 
-// Owns the sign-in window, the remembered credentials and the session flows; the application
-// wires the main window to it.
-class SessionController : public QObject {
+// Owns the remembered credentials and the session flows; reports what they found through its
+// signals (SessionEvents). The application wires the main window and the sign-in window to it.
+class SessionController : public SessionEvents {
     Q_OBJECT
 public:
     SessionController(AppState &state, ChatApi &api, SignInTarget &target, QObject *parent = nullptr);
     ~SessionController() override;
 
-    TForm8 &form8() { return *form8_; }
     CredentialStore &credentials() { return store_; }
 
-    // The sign-in from Form8 (its button is wired to it).
-    QCoro::Task<> Image1Click() { return signIn_.Image1Click(); }
+    // The sign-in with what the operator typed into the sign-in window.
+    QCoro::Task<> signIn(QString login, QString password, bool remember) {
+        return signIn_.signIn(std::move(login), std::move(password), remember);
+    }
     // The automatic sign-in.
     QCoro::Task<> AutoSignInTimerProc() { return autoSignIn_.AutoSignInTimerProc(); }
     // Sign-out, for the main window's "Выход".
@@ -36,13 +33,8 @@ public:
     // Schedules the automatic sign-in 20 ms from now, once.
     void StartMainTimer();
 
-signals:
-    // Form8 was closed: the program ends with exit code 0.
-    void quitRequested();
-
 private:
     AppState &state_;
-    std::unique_ptr<TForm8> form8_;
     CredentialStore store_;
     SignInFlow signIn_;
     AutoSignIn autoSignIn_;

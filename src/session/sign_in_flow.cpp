@@ -1,57 +1,29 @@
 #include "session/sign_in_flow.h"
 
-#include "kit/message_box.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
+#include "session/session_events.h"
 #include "session/sign_in_target.h"
-#include "windows/sign_in_window.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 
 namespace velmora {
 
-namespace {
+bool SignInFlow::enoughInput(const QString &login, const QString &password) {
+    return login.size() >= 2 && password.size() >= 2;
+}
 
-// Keeps the sign-in button disabled for the life of one flow.
-class ButtonBusy {
-public:
-    explicit ButtonBusy(QPushButton *button) : button_(button) { button_->setEnabled(false); }
-    ~ButtonBusy() {
-        if (button_)
-            button_->setEnabled(true);
-    }
-    ButtonBusy(const ButtonBusy &) = delete;
-    ButtonBusy &operator=(const ButtonBusy &) = delete;
-
-private:
-    QPointer<QPushButton> button_;
-};
-
-} // namespace
-
-QCoro::Task<> SignInFlow::Image1Click() {
-    QPointer<TForm8> form = &form_;
-    if (!form->Image1->isEnabled())
-        co_return; // a sign-in is already running
-    const QString login = form->Edit1->text();
-    const QString password = form->Edit2->text();
-    const bool remember = form->CheckBox1->isChecked();
-    if (login.size() < 2 || password.size() < 2)
+QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember) {
+    if (!enoughInput(login, password))
         co_return;
-    ButtonBusy busy(form->Image1);
     ++state_.SessionGeneration;
 
     try {
         state_.CsrfToken = QStringLiteral("0");
         const HttpResult token = co_await api_.getCsrfToken();
         if (!token.ok) {
-            showPlainMessage(form, connectionLostText(QStringLiteral("3")));
+            emit events_.connectionLost(QStringLiteral("3"));
             co_return;
         }
         state_.SessionId = ExtractSessionId(token.rawHeaders);
@@ -59,16 +31,16 @@ QCoro::Task<> SignInFlow::Image1Click() {
 
         const HttpResult answer = co_await api_.login(login, password, state_.CsrfToken, false);
         if (!answer.ok) {
-            showPlainMessage(form, connectionLostText(QStringLiteral("4")));
+            emit events_.connectionLost(QStringLiteral("4"));
             co_return;
         }
         const QJsonObject keys = LoginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("message")))
-            showPlainMessage(form, GetJsonString(keys, QStringLiteral("message")), QMessageBox::Critical);
+            emit events_.serverMessage(GetJsonString(keys, QStringLiteral("message")));
         if (keys.contains(QStringLiteral("code")))
             co_return;
         if (answer.body.trimmed().isEmpty()) {
-            showPlainMessage(form, QStringLiteral("Пользователь не найден!"));
+            emit events_.operatorNotFound();
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
@@ -83,16 +55,13 @@ QCoro::Task<> SignInFlow::Image1Click() {
         target_.appendFixedMenuItems(true);
 
         if (!co_await store_.rememberSignIn(login, password, remember) && store_.takeKeychainNotice())
-            showPlainMessage(
-                form, QStringLiteral("Системное хранилище паролей недоступно: пароль не будет запомнен."),
-                QMessageBox::Warning);
-        if (form)
-            form->hide();
+            emit events_.keychainUnavailable();
+        emit events_.signedIn();
         state_.ExitRequested = false;
         state_.SignedOut = false;
         target_.showSignedIn();
     } catch (const std::exception &error) {
-        reportFlowError(form, error);
+        emit events_.flowFailed(QString::fromUtf8(error.what()));
     }
 }
 

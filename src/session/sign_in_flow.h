@@ -2,30 +2,38 @@
 
 #include "model/app_state.h"
 
+#include <QString>
+
 #include <qcoro/qcorotask.h>
 
 namespace velmora {
 
 class ChatApi;
 class CredentialStore;
+class SessionEvents;
 class SignInTarget;
-class TForm8;
 
-// The sign-in from the sign-in window: token, login, the operator's avatar, name and sites, the
-// remembered credentials, then the main window with its poll cycle.
+// The sign-in with what the operator typed: token, login, the operator's avatar, name and sites, the
+// remembered credentials, then the main window with its poll cycle. What the operator must be told
+// goes out through `events`.
 class SignInFlow {
 public:
-    SignInFlow(AppState &state, ChatApi &api, SignInTarget &target, TForm8 &form, CredentialStore &store)
-        : state_(state), api_(api), target_(target), form_(form), store_(store) {}
+    SignInFlow(AppState &state, ChatApi &api, SignInTarget &target, SessionEvents &events,
+               CredentialStore &store)
+        : state_(state), api_(api), target_(target), events_(events), store_(store) {}
 
-    // A click on the sign-in button. The button stays disabled until the flow has ended.
-    QCoro::Task<> Image1Click();
+    // True when both the e-mail and the password have at least two characters; otherwise a sign-in
+    // sends nothing.
+    static bool enoughInput(const QString &login, const QString &password);
+
+    // Signs in with `login` and `password`; `remember` keeps the password for the next start.
+    QCoro::Task<> signIn(QString login, QString password, bool remember);
 
 private:
     AppState &state_;
     ChatApi &api_;
     SignInTarget &target_;
-    TForm8 &form_;
+    SessionEvents &events_;
     CredentialStore &store_;
 };
 

@@ -1,33 +1,26 @@
 #include "session/sign_out_flow.h"
 
-#include "kit/message_box.h"
 #include "service/chat_api.h"
 #include "session/credential_store.h"
-#include "session/login_answer.h"
+#include "session/session_events.h"
 #include "session/sign_in_target.h"
-#include "windows/sign_in_window.h"
-
-#include <QLineEdit>
-#include <QPointer>
 
 namespace velmora {
 
 QCoro::Task<> SignOutFlow::Label5Click() {
-    QPointer<TForm8> form = &form_;
     state_.SignedOut = true; // the next poll tick stops its timer
     const quint64 generation = ++state_.SessionGeneration;
     // Messages not yet posted belong to this session: they go back into their drafts.
     api_.messages().withdrawWaiting();
     target_.hideMain();
-    form_.Edit2->clear(); // the password is typed anew; the e-mail stays
-    form_.showForSignIn();
+    emit events_.signedOut(); // the password is typed anew; the e-mail stays
     const HttpResult result = co_await api_.logout();
     // A sign-in begun meanwhile owns the screen and the remembered credentials now.
     if (state_.SessionGeneration != generation)
         co_return;
     if (!result.ok) {
         // The credentials stay: the next start signs in with them again.
-        showPlainMessage(form, connectionLostText(QStringLiteral("2")));
+        emit events_.connectionLost(QStringLiteral("2"));
         co_return;
     }
     co_await store_.forgetSignIn();

@@ -8,14 +8,15 @@ namespace velmora {
 
 class ChatApi;
 class CredentialStore;
+class SessionEvents;
 class SignInTarget;
-class TForm8;
 
 // Sign-out: back to the sign-in window, the logout on the server, then the credentials forgotten.
 class SignOutFlow {
 public:
-    SignOutFlow(AppState &state, ChatApi &api, SignInTarget &target, TForm8 &form, CredentialStore &store)
-        : state_(state), api_(api), target_(target), form_(form), store_(store) {}
+    SignOutFlow(AppState &state, ChatApi &api, SignInTarget &target, SessionEvents &events,
+                CredentialStore &store)
+        : state_(state), api_(api), target_(target), events_(events), store_(store) {}
 
     // A click on "Выход" in the main window.
     QCoro::Task<> Label5Click();
@@ -24,7 +25,7 @@ private:
     AppState &state_;
     ChatApi &api_;
     SignInTarget &target_;
-    TForm8 &form_;
+    SessionEvents &events_;
     CredentialStore &store_;
 };
 

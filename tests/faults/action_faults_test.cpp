@@ -8,6 +8,7 @@
 #include "support/shared_contexts.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/sign_in_window.h"
 #include "windows/sites_page.h"
 
 #include <QLineEdit>
@@ -112,7 +113,7 @@ const QHash<QString, Action> &actions() {
         {QStringLiteral("sign-out"),
          {QStringLiteral("logout"), connectionLostText(QStringLiteral("2")),
           [](FaultRig &rig) { return rig.console->session.Label5Click(); },
-          [](FaultRig &rig) { return rig.console->session.form8().isVisible(); }, false}},
+          [](FaultRig &rig) { return rig.console->signInScreen.form8().isVisible(); }, false}},
         {QStringLiteral("start from the visitor card"),
          {QStringLiteral("user/open"), QString(),
           [](FaultRig &rig) {

@@ -73,11 +73,11 @@ private slots:
         QFETCH(QString, message);
         FaultRig rig;
         rig.setTrouble(path, trouble);
-        TForm8 &form8 = rig.console->session.form8();
+        TForm8 &form8 = rig.console->signInScreen.form8();
         form8.show();
         form8.Edit1->setText(ConsoleRig::login);
         form8.Edit2->setText(ConsoleRig::password);
-        QCoro::waitFor(rig.console->session.Image1Click());
+        QCoro::waitFor(rig.console->signInScreen.Image1Click());
 
         const QStringList boxes = FaultRig::shownBoxes();
         QCOMPARE(boxes.size(), 1);

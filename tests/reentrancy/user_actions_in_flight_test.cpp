@@ -6,6 +6,7 @@
 #include "support/nothing_lost.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/sign_in_window.h"
 #include "windows/visitors_list.h"
 #include "windows/visitors_page.h"
 
@@ -132,7 +133,7 @@ private slots:
 
         QVERIFY(rig->signIn());
         watch->signedIn(ConsoleRig::login, ConsoleRig::password,
-                        console.session.form8().CheckBox1->isChecked());
+                        console.signInScreen.form8().CheckBox1->isChecked());
 
         // A and B ask for a conversation and the console takes both.
         world().requestDialog(A, QStringLiteral("Где мой заказ?"));
@@ -278,7 +279,7 @@ private slots:
         // Signing in again starts one cycle, and the conversations are still there with their drafts.
         QVERIFY(rig->signIn());
         watch->signedIn(ConsoleRig::login, ConsoleRig::password,
-                        rig->console->session.form8().CheckBox1->isChecked());
+                        rig->console->signInScreen.form8().CheckBox1->isChecked());
         QVERIFY(waitTicks(2));
         expectNothingLost();
     }

@@ -4,6 +4,7 @@
 #include "support/console_rig.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/sign_in_window.h"
 #include "windows/visitors_page.h"
 
 #include <QLineEdit>
@@ -38,14 +39,14 @@ class SessionChangeTest : public QObject {
 
     // Signs in through the sign-in window and returns once the flow has ended (before any tick).
     void signInAs(const QString &login, const QString &password) {
-        console().session.form8().Edit1->setText(login);
-        console().session.form8().Edit2->setText(password);
-        QCoro::waitFor(console().session.Image1Click());
+        console().signInScreen.form8().Edit1->setText(login);
+        console().signInScreen.form8().Edit2->setText(password);
+        QCoro::waitFor(console().signInScreen.Image1Click());
         QVERIFY(rig->form4().isVisible());
     }
     void signOut() {
         QCoro::waitFor(console().session.Label5Click());
-        QVERIFY(console().session.form8().isVisible());
+        QVERIFY(console().signInScreen.form8().isVisible());
     }
 
 private slots:

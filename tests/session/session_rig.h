@@ -1,7 +1,7 @@
 #pragma once
 
-// A console session against the simulator: real client, real sign-in window, a target that records
-// what the flows asked of the main window.
+// A console session against the simulator: real client, real sign-in window and its boxes, a target
+// that records what the flows asked of the main window.
 
 #include "model/app_state.h"
 #include "service/chat_api.h"
@@ -11,6 +11,7 @@
 #include "session/session_controller.h"
 #include "session/sign_in_target.h"
 #include "sim/chat_sim.h"
+#include "windows/sign_in_screen.h"
 #include "windows/sign_in_window.h"
 
 #include <QApplication>
@@ -83,14 +84,15 @@ struct Rig {
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
         controller = std::make_unique<SessionController>(state, *api, target);
+        screen = std::make_unique<SignInScreen>(*controller);
     }
 
-    TForm8 &form() { return controller->form8(); }
+    TForm8 &form() { return screen->form8(); }
     void type(const QString &login, const QString &password) {
         form().Edit1->setText(login);
         form().Edit2->setText(password);
     }
-    void signIn() { QCoro::waitFor(controller->Image1Click()); }
+    void signIn() { QCoro::waitFor(screen->Image1Click()); }
 
     chatsim::ChatSim sim;
     AppState state;
@@ -99,6 +101,7 @@ struct Rig {
     std::unique_ptr<RequestSlot> mainSlot, secondSlot;
     std::unique_ptr<ChatApi> api;
     std::unique_ptr<SessionController> controller;
+    std::unique_ptr<SignInScreen> screen;
 };
 
 // Texts of the message boxes on screen, oldest first.

@@ -197,7 +197,7 @@ private slots:
     void buttonIsDisabledWhileSigningIn() {
         Rig rig;
         rig.type(Login, Password);
-        auto running = rig.controller->Image1Click();
+        auto running = rig.screen->Image1Click();
         QVERIFY(!rig.form().Image1->isEnabled());
         QCoro::waitFor(std::move(running));
         QVERIFY(rig.form().Image1->isEnabled());

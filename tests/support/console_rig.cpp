@@ -36,10 +36,10 @@ ServerConfig ConsoleRig::config() const {
 }
 
 bool ConsoleRig::signIn() {
-    TForm8 &form8 = console->session.form8();
+    TForm8 &form8 = console->signInScreen.form8();
     form8.Edit1->setText(login);
     form8.Edit2->setText(password);
-    console->session.Image1Click();
+    console->signInScreen.Image1Click();
     return QTest::qWaitFor([&] { return !sim.requestsTo(QStringLiteral("operator/update")).isEmpty(); },
                            10000);
 }

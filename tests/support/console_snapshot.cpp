@@ -104,7 +104,7 @@ QStringList ConsoleSnapshot(Console &console) {
 
     lines << QStringLiteral("windows main %1 sign-in %2 page %3")
                  .arg(form.isVisible())
-                 .arg(console.session.form8().isVisible())
+                 .arg(console.signInScreen.form8().isVisible())
                  .arg(form.PageControl1->currentWidget()->objectName());
     lines << QStringLiteral("operator block|%1|%2|%3")
                  .arg(form.Label20->text(), form.Label21->text(),

@@ -32,6 +32,7 @@ struct Console {
         api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
         form4 = std::make_unique<TForm4>(state, *api);
         session = std::make_unique<SessionController>(state, *api, *form4);
+        screen = std::make_unique<SignInScreen>(*session);
         QObject::connect(form4.get(), &TForm4::pollCycleStartRequested, [this] { ++pollStarts; });
         form4->show(); // as the event loop does when it starts
     }
@@ -43,6 +44,7 @@ struct Console {
     std::unique_ptr<ChatApi> api;
     std::unique_ptr<TForm4> form4;
     std::unique_ptr<SessionController> session;
+    std::unique_ptr<SignInScreen> screen;
     int pollStarts = 0;
 };
 
@@ -77,7 +79,7 @@ private slots:
     void nothingStoredShowsTheSignInWindowWithoutARequest() {
         Console console;
         console.session->StartMainTimer();
-        QTRY_VERIFY(console.session->form8().isVisible());
+        QTRY_VERIFY(console.screen->form8().isVisible());
         QVERIFY(!console.form4->isVisible());
         QVERIFY(console.sim.requests().isEmpty());
         QCOMPARE(messageTexts(), QStringList());
@@ -95,7 +97,7 @@ private slots:
         TForm4 &form = *console.form4;
         QCOMPARE(messageTexts(), QStringList());
         QVERIFY(form.isVisible());
-        QVERIFY(!console.session->form8().isVisible());
+        QVERIFY(!console.screen->form8().isVisible());
         QCOMPARE(form.Label20->text(), QStringLiteral("Анна"));
         QTRY_VERIFY(!form.Image8->pixmap().isNull());
         QCOMPARE(console.sim.requestsTo(QStringLiteral("/files/avatar/5.jpg")).size(), 1);
@@ -127,8 +129,8 @@ private slots:
         QVERIFY(console.form4->sitesPage->siteBoxes().isEmpty());
         QCOMPARE(console.pollStarts, 0);
         QVERIFY(!console.form4->isVisible());
-        QVERIFY(console.session->form8().isVisible());
-        QCOMPARE(console.session->form8().Edit1->text(), Login);
+        QVERIFY(console.screen->form8().isVisible());
+        QCOMPARE(console.screen->form8().Edit1->text(), Login);
     }
 };
 
