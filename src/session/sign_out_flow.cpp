@@ -21,11 +21,11 @@ QCoro::Task<> SignOutFlow::Label5Click() {
     target_.hideMain();
     form_.Edit2->clear(); // the password is typed anew; the e-mail stays
     form_.showForSignIn();
-    const HttpResult result = co_await api_.logout();
+    const PostResult result = co_await api_.logout();
     // A sign-in begun meanwhile owns the screen and the remembered credentials now.
     if (state_.SessionGeneration != generation)
         co_return;
-    if (!result.ok) {
+    if (!result.ok()) {
         // The credentials stay: the next start signs in with them again.
         showPlainMessage(form, connectionLostText(QStringLiteral("2")));
         co_return;
