@@ -171,18 +171,16 @@ struct Rig {
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        const HttpResult token = QCoro::waitFor(api->getCsrfToken());
-        if (!token.ok)
+        const PostResult token = QCoro::waitFor(api->getCsrfToken());
+        if (!token.ok())
             return false;
         state.SessionId = ExtractSessionId(token.rawHeaders);
         state.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
-        const HttpResult login = QCoro::waitFor(api->login(kLogin, kPassword, state.CsrfToken, false));
-        return login.ok && ParseAnswerObject(login.body).contains(QStringLiteral("id"));
+        const PostResult login = QCoro::waitFor(api->login(kLogin, kPassword, state.CsrfToken, false));
+        return login.ok() && ParseAnswerObject(login.body).contains(QStringLiteral("id"));
     }
 
-    QByteArray update(const QString &usersmsgtime) {
-        return QCoro::waitFor(api->update(usersmsgtime)).toUtf8();
-    }
+    QByteArray update(const QString &usersmsgtime) { return QCoro::waitFor(api->update(usersmsgtime)).body; }
 
     Recording record() {
         Recording r;

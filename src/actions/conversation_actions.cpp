@@ -105,11 +105,11 @@ QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
     }
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
-    const HttpResult result = co_await api_.userClose(id);
+    const PostResult result = co_await api_.userClose(id);
     if (!self)
         co_return;
     closing_.remove(id);
-    if (!result.ok) {
+    if (!result.ok()) {
         if (mark)
             mark->setEnabled(true);
         tellConnectionLost(generation);
@@ -134,12 +134,12 @@ QCoro::Task<> ConversationActions::Label19Click() {
     setBanEnabled(false);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
-    const HttpResult result = co_await api_.ban(id, kBanDays, kBanComment);
+    const PostResult result = co_await api_.ban(id, kBanDays, kBanComment);
     if (!self)
         co_return;
     banning_ = false;
     setBanEnabled(true);
-    if (!result.ok) {
+    if (!result.ok()) {
         tellConnectionLost(generation);
         co_return;
     }
@@ -176,14 +176,14 @@ QCoro::Task<> ConversationActions::Button2Click() {
     page->Button2->setEnabled(false);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
-    const HttpResult result =
+    const PostResult result =
         co_await api_.saveUserComment(state_.Conversations.detailsId(), page->Edit1->text(),
                                       page->Edit2->text(), page->Edit3->text(), page->Memo2->toPlainText());
     if (!self)
         co_return;
     saving_ = false;
     screen_.page->Button2->setEnabled(true);
-    if (!result.ok)
+    if (!result.ok())
         tellConnectionLost(generation);
 }
 

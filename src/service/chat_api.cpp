@@ -22,22 +22,22 @@ MultipartForm ChatApi::userForm(qint32 userid) const {
     return form;
 }
 
-QCoro::Task<HttpResult> ChatApi::postDirect(const char *endpoint, MultipartForm form) {
+QCoro::Task<PostResult> ChatApi::postDirect(const char *endpoint, MultipartForm form) {
     co_return co_await client_.post(client_.config().apiUrl(path(endpoint)), std::move(form),
                                     state_.SessionId);
 }
 
-QCoro::Task<QString> ChatApi::postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form) {
+QCoro::Task<PostResult> ChatApi::postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form) {
     co_return co_await slot.PostOnSlot(client_.config().apiUrl(path(endpoint)), std::move(form),
                                        state_.SessionId);
 }
 
-QCoro::Task<HttpResult> ChatApi::getCsrfToken() {
+QCoro::Task<PostResult> ChatApi::getCsrfToken() {
     client_.resetSignInCookies();
     co_return co_await client_.get(client_.config().apiUrl(path("get-csrf-token")), CookieScope::SignIn);
 }
 
-QCoro::Task<HttpResult> ChatApi::login(QString login, QString password, QString csrfToken,
+QCoro::Task<PostResult> ChatApi::login(QString login, QString password, QString csrfToken,
                                        bool withCookieLine) {
     MultipartForm form;
     form.addPlain(QStringLiteral("login"), login)
@@ -50,43 +50,43 @@ QCoro::Task<HttpResult> ChatApi::login(QString login, QString password, QString 
                                     std::move(cookie), CookieScope::SignIn);
 }
 
-QCoro::Task<HttpResult> ChatApi::logout() {
+QCoro::Task<PostResult> ChatApi::logout() {
     co_return co_await postDirect("logout", MultipartForm());
 }
 
-QCoro::Task<QString> ChatApi::logoutOnSlot() {
+QCoro::Task<PostResult> ChatApi::logoutOnSlot() {
     co_return co_await postOnSlot(main_, "logout", MultipartForm());
 }
 
-QCoro::Task<QString> ChatApi::keepOnline() {
+QCoro::Task<PostResult> ChatApi::keepOnline() {
     co_return co_await postOnSlot(main_, "keep-online", csrfForm());
 }
 
-QCoro::Task<QString> ChatApi::keepAway() {
+QCoro::Task<PostResult> ChatApi::keepAway() {
     co_return co_await postOnSlot(main_, "keep-away", csrfForm());
 }
 
-QCoro::Task<QString> ChatApi::update(QString usersmsgtime) {
+QCoro::Task<PostResult> ChatApi::update(QString usersmsgtime) {
     MultipartForm form = csrfForm();
     form.addPlain(QStringLiteral("usersmsgtime"), usersmsgtime);
     co_return co_await postOnSlot(main_, "operator/update", std::move(form));
 }
 
-QCoro::Task<QString> ChatApi::operatorTyping(qint32 userid, QString optyping) {
+QCoro::Task<PostResult> ChatApi::operatorTyping(qint32 userid, QString optyping) {
     MultipartForm form = userForm(userid);
     form.addPlain(QStringLiteral("optyping"), optyping);
     co_return co_await postOnSlot(main_, "operator-typing", std::move(form));
 }
 
-QCoro::Task<QString> ChatApi::userStatus(qint32 userid) {
+QCoro::Task<PostResult> ChatApi::userStatus(qint32 userid) {
     co_return co_await postOnSlot(main_, "user/status", userForm(userid));
 }
 
-QCoro::Task<QString> ChatApi::userOpen(qint32 userid) {
+QCoro::Task<PostResult> ChatApi::userOpen(qint32 userid) {
     co_return co_await postOnSlot(second_, "user/open", userForm(userid));
 }
 
-QCoro::Task<HttpResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
+QCoro::Task<PostResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
     MultipartForm form = userForm(userid);
     form.addUtf8(QStringLiteral("msg"), msg);
     // Never repeated by the network layer: a repeat would deliver the message twice.
@@ -94,11 +94,11 @@ QCoro::Task<HttpResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
                                         state_.SessionId);
 }
 
-QCoro::Task<HttpResult> ChatApi::userClose(qint32 userid) {
+QCoro::Task<PostResult> ChatApi::userClose(qint32 userid) {
     co_return co_await postDirect("user/close", userForm(userid));
 }
 
-QCoro::Task<HttpResult> ChatApi::ban(qint32 address, QString days, QString comment) {
+QCoro::Task<PostResult> ChatApi::ban(qint32 address, QString days, QString comment) {
     MultipartForm form = csrfForm();
     form.addPlain(QStringLiteral("address"), QString::number(address))
         .addPlain(QStringLiteral("days"), days)
@@ -106,7 +106,7 @@ QCoro::Task<HttpResult> ChatApi::ban(qint32 address, QString days, QString comme
     co_return co_await postDirect("ban", std::move(form));
 }
 
-QCoro::Task<HttpResult> ChatApi::saveUserComment(qint32 userid, QString name, QString phone, QString email,
+QCoro::Task<PostResult> ChatApi::saveUserComment(qint32 userid, QString name, QString phone, QString email,
                                                  QString comment) {
     MultipartForm form = userForm(userid);
     form.addUtf8(QStringLiteral("name"), name)
@@ -117,20 +117,20 @@ QCoro::Task<HttpResult> ChatApi::saveUserComment(qint32 userid, QString name, QS
     co_return co_await postDirect("saveusercomment.php", std::move(form));
 }
 
-QCoro::Task<HttpResult> ChatApi::deleteSite(qint32 siteid) {
+QCoro::Task<PostResult> ChatApi::deleteSite(qint32 siteid) {
     MultipartForm form = csrfForm();
     form.addPlain(QStringLiteral("siteid"), QString::number(siteid));
     co_return co_await postDirect("deletesite.php", std::move(form));
 }
 
-QCoro::Task<HttpResult> ChatApi::redirect(qint32 userid, qint32 opid) {
+QCoro::Task<PostResult> ChatApi::redirect(qint32 userid, qint32 opid) {
     MultipartForm form = userForm(userid);
     form.addPlain(QStringLiteral("opid"), QString::number(opid));
     co_return co_await client_.post(client_.config().consoleUrl(path("user/redirect")), std::move(form),
                                     state_.SessionId);
 }
 
-QCoro::Task<HttpResult> ChatApi::download(QUrl url, qint64 maxBytes) {
+QCoro::Task<PostResult> ChatApi::download(QUrl url, qint64 maxBytes) {
     co_return co_await client_.get(url, CookieScope::None, maxBytes);
 }
 

@@ -10,7 +10,7 @@
 namespace velmora {
 
 // The chat server's endpoints, one call each, with their host, fields in order and cookie rule.
-// Direct calls return how the exchange ended; slot calls return the answer text (empty on failure).
+// Every call returns how the exchange ended, slot calls too.
 class ChatApi {
 public:
     ChatApi(ChatClient &client, AppState &state, RequestSlot &mainSlot, RequestSlot &secondSlot)
@@ -27,39 +27,39 @@ public:
     quint64 sessionGeneration() const { return state_.SessionGeneration; }
 
     // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
-    QCoro::Task<HttpResult> getCsrfToken();
-    QCoro::Task<HttpResult> login(QString login, QString password, QString csrfToken, bool withCookieLine);
-    QCoro::Task<HttpResult> logout(); // direct, no field
+    QCoro::Task<PostResult> getCsrfToken();
+    QCoro::Task<PostResult> login(QString login, QString password, QString csrfToken, bool withCookieLine);
+    QCoro::Task<PostResult> logout(); // direct, no field
 
     // Poll cycle, main slot.
-    QCoro::Task<QString> logoutOnSlot();
-    QCoro::Task<QString> keepOnline();
-    QCoro::Task<QString> keepAway();
-    QCoro::Task<QString> update(QString usersmsgtime);
-    QCoro::Task<QString> operatorTyping(qint32 userid, QString optyping);
-    QCoro::Task<QString> userStatus(qint32 userid);
+    QCoro::Task<PostResult> logoutOnSlot();
+    QCoro::Task<PostResult> keepOnline();
+    QCoro::Task<PostResult> keepAway();
+    QCoro::Task<PostResult> update(QString usersmsgtime);
+    QCoro::Task<PostResult> operatorTyping(qint32 userid, QString optyping);
+    QCoro::Task<PostResult> userStatus(qint32 userid);
     // Second slot.
-    QCoro::Task<QString> userOpen(qint32 userid);
+    QCoro::Task<PostResult> userOpen(qint32 userid);
 
     // Direct actions.
-    QCoro::Task<HttpResult> operatorMessage(qint32 userid, QString msg);
-    QCoro::Task<HttpResult> userClose(qint32 userid);
-    QCoro::Task<HttpResult> ban(qint32 address, QString days, QString comment);
-    QCoro::Task<HttpResult> saveUserComment(qint32 userid, QString name, QString phone, QString email,
+    QCoro::Task<PostResult> operatorMessage(qint32 userid, QString msg);
+    QCoro::Task<PostResult> userClose(qint32 userid);
+    QCoro::Task<PostResult> ban(qint32 address, QString days, QString comment);
+    QCoro::Task<PostResult> saveUserComment(qint32 userid, QString name, QString phone, QString email,
                                             QString comment);
-    QCoro::Task<HttpResult> deleteSite(qint32 siteid);
-    QCoro::Task<HttpResult> redirect(qint32 userid, qint32 opid); // console host
+    QCoro::Task<PostResult> deleteSite(qint32 siteid);
+    QCoro::Task<PostResult> redirect(qint32 userid, qint32 opid); // console host
 
     // A picture by URL (avatars); an answer longer than `maxBytes` is dropped as it arrives.
-    QCoro::Task<HttpResult> download(QUrl url, qint64 maxBytes);
+    QCoro::Task<PostResult> download(QUrl url, qint64 maxBytes);
 
 private:
     MultipartForm csrfForm() const;
     // csrf_token, then userid.
     MultipartForm userForm(qint32 userid) const;
     // A post of `form` to an API endpoint with the session cookie line, directly or on a slot.
-    QCoro::Task<HttpResult> postDirect(const char *endpoint, MultipartForm form);
-    QCoro::Task<QString> postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form);
+    QCoro::Task<PostResult> postDirect(const char *endpoint, MultipartForm form);
+    QCoro::Task<PostResult> postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form);
     ChatClient &client_;
     AppState &state_;
     RequestSlot &main_;

@@ -98,8 +98,9 @@ bool isHttps(const QUrl &url) {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-HttpResult notHttps(const QUrl &url) {
-    HttpResult result;
+PostResult notHttps(const QUrl &url) {
+    PostResult result;
+    result.failure = FailureKind::Transport;
     result.error = QStringLiteral("not an https address: %1").arg(url.toString(QUrl::RemoveUserInfo));
     return result;
 }
@@ -132,22 +133,25 @@ QNetworkRequest ChatClient::makeRequest(const QUrl &url, CookieScope scope) cons
     return request;
 }
 
-QCoro::Task<HttpResult> ChatClient::get(QUrl url, CookieScope scope, qint64 maxBytes) {
+QCoro::Task<PostResult> ChatClient::get(QUrl url, CookieScope scope, qint64 maxBytes) {
     if (!isHttps(url))
         co_return notHttps(url);
     QNetworkReply *reply = manager_.get(makeRequest(url, scope));
+    auto aborted = std::make_shared<bool>(false);
     if (maxBytes >= 0) {
         // Stopped as soon as it says, or shows, that it is too long: nothing past the cap is kept.
-        const auto tooLong = [reply, maxBytes](qint64 received) {
+        const auto tooLong = [reply, maxBytes, aborted](qint64 received) {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (received > maxBytes || (length.isValid() && length.toLongLong() > maxBytes))
+            if (received > maxBytes || (length.isValid() && length.toLongLong() > maxBytes)) {
+                *aborted = true;
                 reply->abort();
+            }
         };
         connect(reply, &QNetworkReply::metaDataChanged, reply, [tooLong] { tooLong(0); });
         connect(reply, &QNetworkReply::downloadProgress, reply,
                 [tooLong](qint64 received, qint64) { tooLong(received); });
     }
-    co_return co_await finish(reply);
+    co_return co_await finish(reply, aborted);
 }
 
 QNetworkRequest ChatClient::postRequest(const QUrl &url, const std::optional<QString> &sessionId,
@@ -161,7 +165,7 @@ QNetworkRequest ChatClient::postRequest(const QUrl &url, const std::optional<QSt
     return request;
 }
 
-QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
+QCoro::Task<PostResult> ChatClient::post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                          CookieScope scope) {
     if (!isHttps(url))
         co_return notHttps(url);
@@ -172,7 +176,7 @@ QCoro::Task<HttpResult> ChatClient::post(QUrl url, MultipartForm form, std::opti
     co_return co_await finish(reply);
 }
 
-QCoro::Task<HttpResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
+QCoro::Task<PostResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
     if (!isHttps(url))
         co_return notHttps(url);
     // Qt repeats a post whose connection closed before any answer, once it has rewound the body. This
@@ -192,19 +196,30 @@ QCoro::Task<HttpResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::
     co_return co_await finish(reply);
 }
 
-QCoro::Task<HttpResult> ChatClient::finish(QNetworkReply *reply) {
+QCoro::Task<PostResult> ChatClient::finish(QNetworkReply *reply, std::shared_ptr<const bool> tooLong) {
     co_await reply;
-    HttpResult result;
+    PostResult result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.status = status.isValid() ? status.toInt() : 0;
     result.rawHeaders = headerText(*reply);
     const bool statusOk = result.status >= 200 && result.status <= 299;
-    if (reply->error() != QNetworkReply::NoError) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (tooLong && *tooLong) {
+        result.failure = FailureKind::MalformedAnswer;
+        result.error = QStringLiteral("the answer is longer than allowed");
+    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        // Nothing else cancels a request: it ran out of its transfer time-out.
+        result.failure = FailureKind::TimeOut;
         result.error = reply->errorString();
-    } else if (!statusOk) {
-        result.error = QStringLiteral("HTTP status %1").arg(result.status);
+    } else if (result.status != 0 && !statusOk) {
+        result.failure = FailureKind::HttpStatus;
+        result.error = error != QNetworkReply::NoError ? reply->errorString()
+                                                       : QStringLiteral("HTTP status %1").arg(result.status);
+    } else if (error != QNetworkReply::NoError || !statusOk) {
+        // No answer, or one cut short.
+        result.failure = FailureKind::Transport;
+        result.error = error != QNetworkReply::NoError ? reply->errorString() : QStringLiteral("no answer");
     } else {
-        result.ok = true;
         result.body = reply->readAll();
     }
     reply->deleteLater();

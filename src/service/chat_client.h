@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/multipart_form.h"
+#include "service/post_result.h"
 #include "service/server_config.h"
 
 #include <QByteArray>
@@ -11,18 +12,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace velmora {
-
-// How one exchange ended.
-struct HttpResult {
-    bool ok = false;    // transport succeeded and the status is 200..299
-    int status = 0;     // HTTP status, 0 when none arrived
-    QByteArray body;    // the answer body (empty after any failure)
-    QString rawHeaders; // the answer's header lines "Name: value", joined by "\n", in order
-    QString error;      // what went wrong, for messages; empty on success
-};
 
 // Whether a request uses the shared cookie scope of the sign-in (token request and login).
 enum class CookieScope { None, SignIn };
@@ -42,22 +35,23 @@ public:
     void resetSignInCookies();
 
     // A GET; never throws, the result tells how it ended. An answer that says or turns out to be
-    // longer than `maxBytes` (when not negative) is aborted and fails.
-    QCoro::Task<HttpResult> get(QUrl url, CookieScope scope = CookieScope::None, qint64 maxBytes = -1);
+    // longer than `maxBytes` (when not negative) is aborted and fails as a malformed answer.
+    QCoro::Task<PostResult> get(QUrl url, CookieScope scope = CookieScope::None, qint64 maxBytes = -1);
     // A multipart POST with the given fields; `sessionId` set adds the session cookie line.
-    QCoro::Task<HttpResult> post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
+    QCoro::Task<PostResult> post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                  CookieScope scope = CookieScope::None);
     // Like post, but the network layer never sends it a second time: its body cannot be rewound, so
     // a connection lost before the answer fails the post instead of repeating it (a message must not
     // reach the visitor twice).
-    QCoro::Task<HttpResult> postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId);
+    QCoro::Task<PostResult> postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId);
 
     QNetworkRequest makeRequest(const QUrl &url, CookieScope scope) const;
 
 private:
     QNetworkRequest postRequest(const QUrl &url, const std::optional<QString> &sessionId,
                                 CookieScope scope) const;
-    QCoro::Task<HttpResult> finish(QNetworkReply *reply);
+    // How `reply` ended; `tooLong` (when given) says whether it was aborted for its length.
+    QCoro::Task<PostResult> finish(QNetworkReply *reply, std::shared_ptr<const bool> tooLong = {});
     ServerConfig config_;
     QSslConfiguration ssl_;
     QNetworkAccessManager manager_;

@@ -24,17 +24,17 @@ QCoro::Task<bool> MessageQueue::send(OutgoingMessage message) {
         if (!self || !queued())
             co_return false; // withdrawn meanwhile
     }
-    const HttpResult result = co_await api_.operatorMessage(message.userid, message.msg);
+    const PostResult result = co_await api_.operatorMessage(message.userid, message.msg);
     if (!self)
         co_return false;
     queue_.removeFirst();
-    if (!result.ok)
+    if (!result.ok())
         emit failed(message);
     // Every waiting send wakes in press order; the first in line posts now.
     emit turnEnded();
     if (queue_.isEmpty())
         emit idle();
-    co_return result.ok;
+    co_return result.ok();
 }
 
 void MessageQueue::withdrawWaiting() {

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-QCoro::Task<QString> RequestSlot::PostOnSlot(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
+QCoro::Task<PostResult> RequestSlot::PostOnSlot(QUrl url, MultipartForm form,
+                                                std::optional<QString> sessionId) {
     // A post asked for while another is in flight waits for the slot to fall idle, in call order.
     while (!RequestDone) {
         ++waiting_;
@@ -13,12 +14,13 @@ QCoro::Task<QString> RequestSlot::PostOnSlot(QUrl url, MultipartForm form, std::
     }
     RequestDone = false;
     RequestUrl = url.toString();
-    const HttpResult result = co_await client_.post(url, std::move(form), std::move(sessionId));
-    ResponseText = result.ok ? QString::fromUtf8(result.body) : QString();
+    PostResult result = co_await client_.post(url, std::move(form), std::move(sessionId));
+    // The answer is text: its bytes as ResponseText holds them (what is not UTF-8 became U+FFFD).
+    ResponseText = result.ok() ? result.text() : QString();
+    result.body = ResponseText.toUtf8();
     RequestDone = true;
-    const QString answer = ResponseText;
     emit idle();
-    co_return answer;
+    co_return result;
 }
 
 } // namespace velmora

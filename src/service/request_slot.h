@@ -21,8 +21,8 @@ public:
     QString ResponseText;    // the answer of the last post; empty after a failed one
     QString RequestUrl;      // URL of the current or last post
 
-    // Sends one post through the slot and returns its answer text, empty after any failure.
-    QCoro::Task<QString> PostOnSlot(QUrl url, MultipartForm form, std::optional<QString> sessionId);
+    // Sends one post through the slot and returns how it ended; the body is ResponseText's bytes.
+    QCoro::Task<PostResult> PostOnSlot(QUrl url, MultipartForm form, std::optional<QString> sessionId);
 
 signals:
     void idle(); // a post ended and the slot is free

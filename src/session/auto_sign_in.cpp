@@ -27,8 +27,8 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
 
-        const HttpResult token = co_await api_.getCsrfToken();
-        if (!token.ok) {
+        const PostResult token = co_await api_.getCsrfToken();
+        if (!token.ok()) {
             emit events_.connectionLost(QString());
             showSignInWindow(login);
             co_return;
@@ -36,8 +36,8 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         state_.SessionId = ExtractSessionId(token.rawHeaders);
         state_.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
 
-        const HttpResult answer = co_await api_.login(login, password, state_.CsrfToken, true);
-        if (!answer.ok) {
+        const PostResult answer = co_await api_.login(login, password, state_.CsrfToken, true);
+        if (!answer.ok()) {
             emit events_.connectionLost(QStringLiteral("4"));
             showSignInWindow(login);
             co_return;

@@ -21,16 +21,16 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
 
     try {
         state_.CsrfToken = QStringLiteral("0");
-        const HttpResult token = co_await api_.getCsrfToken();
-        if (!token.ok) {
+        const PostResult token = co_await api_.getCsrfToken();
+        if (!token.ok()) {
             emit events_.connectionLost(QStringLiteral("3"));
             co_return;
         }
         state_.SessionId = ExtractSessionId(token.rawHeaders);
         state_.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
 
-        const HttpResult answer = co_await api_.login(login, password, state_.CsrfToken, false);
-        if (!answer.ok) {
+        const PostResult answer = co_await api_.login(login, password, state_.CsrfToken, false);
+        if (!answer.ok()) {
             emit events_.connectionLost(QStringLiteral("4"));
             co_return;
         }

@@ -14,11 +14,11 @@ QCoro::Task<> SignOutFlow::Label5Click() {
     api_.messages().withdrawWaiting();
     target_.hideMain();
     emit events_.signedOut(); // the password is typed anew; the e-mail stays
-    const HttpResult result = co_await api_.logout();
+    const PostResult result = co_await api_.logout();
     // A sign-in begun meanwhile owns the screen and the remembered credentials now.
     if (state_.SessionGeneration != generation)
         co_return;
-    if (!result.ok) {
+    if (!result.ok()) {
         // The credentials stay: the next start signs in with them again.
         emit events_.connectionLost(QStringLiteral("2"));
         co_return;

@@ -5,8 +5,8 @@
 namespace velmora {
 
 QCoro::Task<TStartOTUD> OpenUserDialog(ChatApi &api, qint32 id) {
-    const QString answer = co_await api.userOpen(id);
-    co_return ParseUserOpen(answer.toUtf8());
+    const PostResult answer = co_await api.userOpen(id);
+    co_return ParseUserOpen(answer.body); // empty after a failure: no message
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "document/message_blocks.h"
 #include "service/json_access.h"
+#include "service/post_result.h"
 #include "service/settings_place.h"
 #include "sync/answer_parsers.h"
 #include "sync/open_user_dialog.h"
@@ -78,12 +79,11 @@ QCoro::Task<> PollCycle::PollTimerProc() {
 
     busy_ = true;
     tickGeneration_ = state_.SessionGeneration;
-    try {
-        co_await fullCycle();
-    } catch (...) {
-        // Any error ends the tick quietly; the next tick starts afresh.
-    }
+    // A failure ends the tick quietly; the next tick starts afresh.
+    const PostResult outcome = co_await fullCycle();
     busy_ = false;
+    if (!outcome.ok())
+        emit tickFailed(failureOf(outcome));
     emit tickFinished();
 }
 
@@ -105,14 +105,24 @@ void PollCycle::presenceStep() {
     }
 }
 
+PollCycle::Failure PollCycle::failureOf(const PostResult &result) {
+    if (result.failure == FailureKind::Transport || result.failure == FailureKind::TimeOut)
+        return Failure::ConnectionDropped;
+    // The server answers a session it does not know, or a wrong token, with 403 (401 says the same).
+    if (result.failure == FailureKind::HttpStatus && (result.status == 401 || result.status == 403))
+        return Failure::SessionRefused;
+    return Failure::BadAnswer;
+}
+
 QCoro::Task<> PollCycle::sendPresence(bool online) {
+    // A presence post that fails does not end the tick; the periodic re-assertion sends it again.
     if (online)
         co_await api_.keepOnline();
     else
         co_await api_.keepAway();
 }
 
-QCoro::Task<> PollCycle::fullCycle() {
+QCoro::Task<PostResult> PollCycle::fullCycle() {
     // A presence change seen earlier goes first, once.
     if (pendingPresence_) {
         const bool online = *pendingPresence_;
@@ -128,30 +138,29 @@ QCoro::Task<> PollCycle::fullCycle() {
         co_await sendPresence(state_.IdleTicks <= kAwayAfterTicks);
     }
     if (stopped())
-        co_return;
+        co_return {};
 
-    const QString answerText = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
+    const PostResult update = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
     if (stopped())
-        co_return;
-    state_.LastAnswerText = answerText;
+        co_return {};
+    state_.LastAnswerText = update.text();
 
-    // One parse per answer. The operators go even when the answer is empty or malformed: the grid
-    // stays empty until the next good tick.
-    QJsonObject answer;
-    try {
-        answer = ParseAnswerObject(answerText.toUtf8());
-    } catch (...) {
+    // One parse per answer. The operators go even when the update failed or its answer is empty or
+    // malformed: the grid stays empty until the next good tick.
+    const Parsed<QJsonObject> answer = decodeAnswer(update, ParseAnswerObject);
+    if (!answer.ok()) {
         clearOperators();
-        throw;
+        co_return answer.failure();
     }
-    applyAnswer(answer);
-    co_await addWaitingDialogs(answer);
-    if (stopped())
-        co_return;
+    if (const PostResult applied = readAnswer([&] { applyAnswer(*answer); }); !applied.ok())
+        co_return applied;
+    const PostResult waiting = co_await addWaitingDialogs(*answer);
+    if (!waiting.ok() || stopped())
+        co_return waiting;
     co_await typingStep();
     if (stopped())
-        co_return;
-    co_await statusStep();
+        co_return {};
+    co_return co_await statusStep();
 }
 
 void PollCycle::clearOperators() {
@@ -246,26 +255,22 @@ void PollCycle::mergeDialogs(const QJsonObject &answer) {
     lastDialogs_.remember(elements, std::move(seen));
 }
 
-QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
+QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
     // Every waiting conversation whose id was read is opened on the server, even when a later part
     // of its element is malformed; the records are added only when the whole section parsed.
     QList<qint32> ids;
-    std::optional<QList<TUserDialog>> waiting;
-    std::exception_ptr error;
-    try {
-        waiting = ParseRequestDialogs(answer, [&ids](qint32 id) { ids.append(id); });
-    } catch (...) {
-        error = std::current_exception();
-    }
+    QList<TUserDialog> waiting;
+    const PostResult read =
+        readAnswer([&] { waiting = ParseRequestDialogs(answer, [&ids](qint32 id) { ids.append(id); }); });
     for (const qint32 id : std::as_const(ids)) {
         co_await OpenUserDialog(api_, id); // the messages come with the section; only the opening counts
         if (stopped())
-            co_return;
+            co_return {};
     }
-    if (error)
-        std::rethrow_exception(error);
+    if (!read.ok())
+        co_return read;
 
-    for (const TUserDialog &r : *waiting) {
+    for (const TUserDialog &r : std::as_const(waiting)) {
         TUserDialog entry = r;
         entry.name = orPlaceholder(r.name, r.ip);
         entry.phone = orPlaceholder(r.phone, QStringLiteral("Телефон"));
@@ -284,9 +289,11 @@ QCoro::Task<> PollCycle::addWaitingDialogs(const QJsonObject &answer) {
         entry.visittime = r.visittime;
         state_.Conversations.insert(entry);
     }
+    co_return {};
 }
 
 QCoro::Task<> PollCycle::typingStep() {
+    // A report that fails does not end the tick and is not repeated: typing is only a hint.
     const QString text = view_.draftText();
     if (text != state_.LastDraftText) {
         if (state_.TypingState != 1) {
@@ -305,18 +312,22 @@ QCoro::Task<> PollCycle::typingStep() {
     state_.LastShownUserId = state_.Conversations.detailsId();
 }
 
-QCoro::Task<> PollCycle::statusStep() {
+QCoro::Task<PostResult> PollCycle::statusStep() {
     const qint32 id = state_.Conversations.detailsId();
     if (state_.Conversations.shownId() < 0 || state_.Conversations.shownId() != id)
-        co_return;
-    const QString answer = co_await api_.userStatus(id);
+        co_return {};
+    const PostResult answer = co_await api_.userStatus(id);
     if (stopped())
-        co_return;
-    const TUserTyping status = ParseUserTyping(ParseAnswerObject(answer.toUtf8()));
+        co_return {};
+    const Parsed<TUserTyping> status =
+        decodeAnswer(answer, [](const QByteArray &body) { return ParseUserTyping(ParseAnswerObject(body)); });
+    if (!status.ok())
+        co_return status.failure();
     // The operator may have switched conversations meanwhile: this status belongs to `id` only.
     if (state_.Conversations.detailsId() != id || state_.Conversations.shownId() != id)
-        co_return;
-    view_.setVisitorStatus(status);
+        co_return {};
+    view_.setVisitorStatus(*status);
+    co_return {};
 }
 
 QCoro::Task<> PollCycle::runExit() {

@@ -33,16 +33,27 @@ public:
     void setExitProcess(std::function<void()> exitProcess) { exitProcess_ = std::move(exitProcess); }
     void setIntervalMs(int ms) { timer_.setInterval(ms); }
 
+    // Why a tick ended early (it ends quietly either way; the next tick starts afresh).
+    enum class Failure {
+        SessionRefused,    // the server refused the session: it answered 401 or 403
+        ConnectionDropped, // no answer came: the connection failed or the transfer time-out ran out
+        BadAnswer          // an answer came that the tick cannot use: another status, or malformed
+    };
+    Q_ENUM(Failure)
+    static Failure failureOf(const PostResult &result);
+
     // One tick, as the timer runs it.
     QCoro::Task<> PollTimerProc();
 
     // The part of a tick that shows an update answer already read: the operators grid rebuilt, the
     // visitors list refreshed and the open conversations merged. Each section fails on its own
-    // (AnswerError), and the sections before a failing one stay applied.
+    // (AnswerError; the tick takes it as a malformed answer), and the sections before a failing one
+    // stay applied.
     void applyAnswer(const QJsonObject &answer);
 
 signals:
-    void tickFinished(); // a full cycle ended (tests wait for it)
+    void tickFinished();                         // a full cycle ended (tests wait for it)
+    void tickFailed(PollCycle::Failure failure); // a full cycle ended early, just before tickFinished
 
 private:
     // The exit began, or the session the tick began in ended (a sign-out, perhaps a new sign-in),
@@ -53,15 +64,16 @@ private:
     }
     void presenceStep();
     QCoro::Task<> sendPresence(bool online);
-    QCoro::Task<> fullCycle();
+    // The failure that ended the cycle early; none when it ran through or was stopped.
+    QCoro::Task<PostResult> fullCycle();
     QCoro::Task<> runExit();
     void clearOperators();
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);
     void mergeDialogs(const QJsonObject &answer);
-    QCoro::Task<> addWaitingDialogs(const QJsonObject &answer);
+    QCoro::Task<PostResult> addWaitingDialogs(const QJsonObject &answer);
     QCoro::Task<> typingStep();
-    QCoro::Task<> statusStep();
+    QCoro::Task<PostResult> statusStep();
 
     AppState &state_;
     ChatApi &api_;

@@ -78,11 +78,11 @@ QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
         co_return;
     waiting_.insert(name, {target});
     QPointer<AvatarLoader> self(this);
-    const HttpResult result = co_await api_.download(url, kMaxAvatarBytes);
+    const PostResult result = co_await api_.download(url, kMaxAvatarBytes);
     if (!self)
         co_return;
     const QList<QPointer<QLabel>> images = waiting_.take(name);
-    if (!result.ok || result.body.isEmpty())
+    if (!result.ok() || result.body.isEmpty())
         co_return;
     QPixmap probe;
     if (!probe.loadFromData(result.body))

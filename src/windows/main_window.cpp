@@ -352,10 +352,10 @@ QCoro::Task<> TForm4::LabelSiteClose(QLabel *label) {
     const qint32 siteId = box->Tag;
     QPointer<TForm4> self(this);
     SitesPage::setRemovalEnabled(box, false);
-    const HttpResult result = co_await api_.deleteSite(siteId);
+    const PostResult result = co_await api_.deleteSite(siteId);
     if (!self || !box)
         co_return;
-    if (!result.ok) {
+    if (!result.ok()) {
         SitesPage::setRemovalEnabled(box, true);
         co_return;
     }

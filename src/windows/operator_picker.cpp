@@ -122,12 +122,12 @@ QCoro::Task<> TForm5::ClickOpWindow(QObject *Sender) {
     QPointer<TForm5> self(this);
     QPointer<QWidget> content = ScrollBox1->content();
     content->setEnabled(false);
-    const HttpResult result = co_await api_.redirect(userid, opid);
+    const PostResult result = co_await api_.redirect(userid, opid);
     if (!self)
         co_return;
     if (content)
         content->setEnabled(true);
-    if (result.ok) {
+    if (result.ok()) {
         hide();
         co_return;
     }

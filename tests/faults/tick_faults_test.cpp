@@ -7,6 +7,7 @@
 #include "windows/operators_grid.h"
 #include "windows/operators_page.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 
@@ -158,6 +159,39 @@ private slots:
         QVERIFY(rig.settle());
         QCOMPARE(FaultRig::shownBoxes(), QStringList{});
         QCOMPARE(rig.snapshot(), FaultRig::baseline(step, [&] { return play(step, std::nullopt); }));
+    }
+
+    // A tick that fails says why: the server refused the session, the connection dropped, or the
+    // answer could not be used.
+    void aFailedTickSaysWhy_data() {
+        QTest::addColumn<std::optional<Trouble>>("trouble"); // none: the server forgets every session
+        QTest::addColumn<PollCycle::Failure>("failure");
+        QTest::newRow("session ended on the server")
+            << std::optional<Trouble>() << PollCycle::Failure::SessionRefused;
+        for (Trouble trouble : kAllTroubles) {
+            const bool dropped =
+                trouble == Trouble::Drop || trouble == Trouble::Delay || trouble == Trouble::Untrusted;
+            QTest::addRow("update, %s", qPrintable(troubleName(trouble)))
+                << std::optional<Trouble>(trouble)
+                << (dropped ? PollCycle::Failure::ConnectionDropped : PollCycle::Failure::BadAnswer);
+        }
+    }
+
+    void aFailedTickSaysWhy() {
+        QFETCH(std::optional<Trouble>, trouble);
+        QFETCH(PollCycle::Failure, failure);
+        FaultRig rig;
+        QVERIFY(rig.start());
+        QSignalSpy failed(&rig.console->poll, &PollCycle::tickFailed);
+        if (trouble)
+            rig.setTrouble(QStringLiteral("operator/update"), *trouble);
+        else
+            rig.sim.endAllSessions();
+        QVERIFY(rig.waitTicks(3));
+        QVERIFY(failed.size() >= 2);
+        for (const QList<QVariant> &signal : std::as_const(failed))
+            QCOMPARE(signal.at(0).value<PollCycle::Failure>(), failure);
+        QCOMPARE(FaultRig::shownBoxes(), QStringList{});
     }
 };
 

@@ -73,7 +73,7 @@ void ChatApiTest::signInSharesOneCookieScope() {
     QCOMPARE(describeParts(login, fx->state.CsrfToken), fields);
 
     // A new sign-in starts from an empty scope: the old session's cookie is not sent.
-    QVERIFY(QCoro::waitFor(fx->api->getCsrfToken()).ok);
+    QVERIFY(QCoro::waitFor(fx->api->getCsrfToken()).ok());
     QCOMPARE(fx->sim.requestsTo(QStringLiteral("get-csrf-token")).value(1).header("Cookie"), QByteArray());
 }
 
@@ -91,14 +91,14 @@ void ChatApiTest::endpoint_data() {
 
     auto direct = [](auto method) {
         return ApiCall([method](ChatApi &a) -> QCoro::Task<bool> {
-            const HttpResult result = co_await method(a);
-            co_return result.ok;
+            const PostResult result = co_await method(a);
+            co_return result.ok();
         });
     };
     auto slot = [](auto method) {
         return ApiCall([method](ChatApi &a) -> QCoro::Task<bool> {
-            const QString answer = co_await method(a);
-            co_return !answer.isEmpty();
+            const PostResult result = co_await method(a);
+            co_return result.ok() && !result.body.isEmpty();
         });
     };
 
@@ -171,9 +171,9 @@ void ChatApiTest::endpoint() {
 void ChatApiTest::downloadIsAPlainGet() {
     QVERIFY(fx->signIn());
     fx->sim.clearRequests();
-    const HttpResult picture =
+    const PostResult picture =
         QCoro::waitFor(fx->api->download(QUrl(fx->config().defaultAvatarUrl()), 1 << 20));
-    QVERIFY(picture.ok);
+    QVERIFY(picture.ok());
     QVERIFY(picture.body.startsWith("\xff\xd8")); // a JPEG
     const chatsim::RecordedRequest request = fx->sim.requests().value(0);
     QCOMPARE(request.method, QStringLiteral("GET"));

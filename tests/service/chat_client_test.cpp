@@ -5,6 +5,13 @@
 using namespace velmora;
 using velmora::test::SimFixture;
 
+namespace velmora {
+char *toString(FailureKind kind) {
+    static const char *const names[] = {"none", "transport", "time-out", "HTTP status", "malformed answer"};
+    return qstrdup(names[int(kind)]);
+}
+} // namespace velmora
+
 class ChatClientTest : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +23,8 @@ private slots:
     void errorStatusGivesNoBody();
     void answerHeadersInOrder();
     void plainHttpIsNeverSent();
+    void failureKinds_data();
+    void failureKinds();
 
 private:
     std::unique_ptr<SimFixture> fx;
@@ -42,13 +51,13 @@ void ChatClientTest::connectionFailure() {
     }
     fx->rebuild(config);
 
-    const HttpResult token = QCoro::waitFor(fx->api->getCsrfToken());
-    QVERIFY(!token.ok);
+    const PostResult token = QCoro::waitFor(fx->api->getCsrfToken());
+    QVERIFY(!token.ok());
     QCOMPARE(token.status, 0);
     QVERIFY(token.body.isEmpty());
     QVERIFY(!token.error.isEmpty());
 
-    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()), QString());
+    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()).body, QByteArray());
     QVERIFY(fx->mainSlot->RequestDone);
     // Nothing got through to the server's handlers.
     QCOMPARE(fx->sim.requests().size(), 0);
@@ -57,16 +66,16 @@ void ChatClientTest::connectionFailure() {
 void ChatClientTest::errorStatusGivesNoBody() {
     QVERIFY(fx->signIn());
     fx->sim.setFault(QStringLiteral("user/close"), chatsim::Fault::Status500);
-    const HttpResult result = QCoro::waitFor(fx->api->userClose(101));
-    QVERIFY(!result.ok);
+    const PostResult result = QCoro::waitFor(fx->api->userClose(101));
+    QVERIFY(!result.ok());
     QCOMPARE(result.status, 500);
     QVERIFY(result.body.isEmpty());
     QVERIFY(!result.error.isEmpty());
 }
 
 void ChatClientTest::answerHeadersInOrder() {
-    const HttpResult token = QCoro::waitFor(fx->api->getCsrfToken());
-    QVERIFY(token.ok);
+    const PostResult token = QCoro::waitFor(fx->api->getCsrfToken());
+    QVERIFY(token.ok());
     QCOMPARE(token.status, 200);
     const QStringList lines = token.rawHeaders.split(u'\n');
     QVERIFY(lines.size() > 1);
@@ -87,15 +96,62 @@ void ChatClientTest::plainHttpIsNeverSent() {
     config.apiHost = http;
     fx->rebuild(config);
 
-    const HttpResult token = QCoro::waitFor(fx->api->getCsrfToken());
-    QVERIFY(!token.ok);
+    const PostResult token = QCoro::waitFor(fx->api->getCsrfToken());
+    QVERIFY(!token.ok());
     QVERIFY2(token.error.startsWith(QStringLiteral("not an https address")), qPrintable(token.error));
-    QVERIFY(!QCoro::waitFor(fx->api->userClose(101)).ok);
-    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()), QString());
-    QVERIFY(!QCoro::waitFor(fx->client->postOnce(QUrl(http + "/api-chat/operator/message"), {}, {})).ok);
-    QVERIFY(!QCoro::waitFor(fx->api->download(QUrl(http + "/files/avatar/3.jpg"), 1 << 20)).ok);
+    QVERIFY(!QCoro::waitFor(fx->api->userClose(101)).ok());
+    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()).body, QByteArray());
+    QVERIFY(!QCoro::waitFor(fx->client->postOnce(QUrl(http + "/api-chat/operator/message"), {}, {})).ok());
+    QVERIFY(!QCoro::waitFor(fx->api->download(QUrl(http + "/files/avatar/3.jpg"), 1 << 20)).ok());
     QCoreApplication::processEvents();
     QVERIFY(!listener.hasPendingConnections());
+}
+
+void ChatClientTest::failureKinds_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::addColumn<int>("status");
+    QTest::newRow("answer read") << "" << FailureKind::None << 200;
+    QTest::newRow("closed port") << "closed port" << FailureKind::Transport << 0;
+    QTest::newRow("answer held past the time-out") << "hold" << FailureKind::TimeOut << 0;
+    QTest::newRow("status 500") << "500" << FailureKind::HttpStatus << 500;
+    QTest::newRow("session unknown to the server") << "no session" << FailureKind::HttpStatus << 403;
+    QTest::newRow("answer cut short") << "cut" << FailureKind::MalformedAnswer << 200;
+}
+
+// A slot post and a direct post end the same way, their answers read by the answer decoder.
+void ChatClientTest::failureKinds() {
+    QFETCH(QString, setup);
+    QFETCH(FailureKind, kind);
+    QFETCH(int, status);
+    ServerConfig config = fx->config();
+    config.transferTimeoutMs = 300;
+    QTcpServer closed;
+    if (setup == QLatin1String("closed port")) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        config.apiHost = QStringLiteral("https://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+    }
+    fx->rebuild(config);
+    if (setup != QLatin1String("closed port") && setup != QLatin1String("no session"))
+        QVERIFY(fx->signIn());
+    const QHash<QString, chatsim::Fault> faults{{QStringLiteral("hold"), chatsim::Fault::Hold},
+                                                {QStringLiteral("500"), chatsim::Fault::Status500},
+                                                {QStringLiteral("cut"), chatsim::Fault::MalformedJson}};
+    for (const char *path : {"keep-online", "user/close"})
+        fx->sim.setFault(QLatin1String(path), faults.value(setup, chatsim::Fault::None));
+
+    for (const PostResult &posted :
+         {QCoro::waitFor(fx->api->keepOnline()), QCoro::waitFor(fx->api->userClose(101))}) {
+        const Parsed<QJsonObject> read = decodeAnswer(posted, ParseAnswerObject);
+        const PostResult &result = read.ok() ? posted : read.failure();
+        QCOMPARE(result.failure, kind);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.error.isEmpty(), kind == FailureKind::None);
+        // The client judges no body: a 200 answer it got whole is a success until it is read.
+        QCOMPARE(posted.ok(), kind == FailureKind::None || kind == FailureKind::MalformedAnswer);
+    }
+    fx->sim.releaseHeld();
 }
 
 QTEST_GUILESS_MAIN(ChatClientTest)

@@ -36,13 +36,13 @@ void RequestSlotTest::failureLeavesAnEmptyAnswer() {
     RequestSlot &slot = *fx->mainSlot;
 
     // An earlier success must not survive the failure.
-    QVERIFY(!QCoro::waitFor(fx->api->keepOnline()).isEmpty());
+    QVERIFY(!QCoro::waitFor(fx->api->keepOnline()).body.isEmpty());
     QVERIFY(!slot.ResponseText.isEmpty());
 
     fx->sim.setFault(QStringLiteral("keep-online"), fault);
     auto post = fx->api->keepOnline();
     QVERIFY(!slot.RequestDone);
-    QCOMPARE(QCoro::waitFor(post), QString());
+    QCOMPARE(QCoro::waitFor(post).body, QByteArray());
     QVERIFY(slot.RequestDone);
     QCOMPARE(slot.ResponseText, QString());
     QCOMPARE(slot.RequestUrl, fx->sim.apiHost() + QStringLiteral("/api-chat/keep-online"));
@@ -59,8 +59,8 @@ void RequestSlotTest::busySlotQueuesPostsInCallOrder() {
     QList<int> finishedBeforeArrival; // for each request the server saw: openings finished by then
     connect(&fx->sim, &chatsim::ChatSim::requestReceived, this,
             [&](const chatsim::RecordedRequest &) { finishedBeforeArrival.append(finished.size()); });
-    auto open = [&](qint32 id) -> QCoro::Task<QString> {
-        const QString answer = co_await fx->api->userOpen(id);
+    auto open = [&](qint32 id) -> QCoro::Task<PostResult> {
+        PostResult answer = co_await fx->api->userOpen(id);
         finished.append(id);
         co_return answer;
     };
@@ -70,7 +70,7 @@ void RequestSlotTest::busySlotQueuesPostsInCallOrder() {
     QVERIFY(!fx->secondSlot->RequestDone);
 
     for (auto *task : {&first, &second, &third})
-        QVERIFY(!ParseAnswerObject(QCoro::waitFor(*task).toUtf8()).isEmpty());
+        QVERIFY(!ParseAnswerObject(QCoro::waitFor(*task).body).isEmpty());
     QCOMPARE(finished, (QList<qint32>{101, 102, 103}));
     QCOMPARE(finishedBeforeArrival, (QList<int>{0, 1, 2})); // never two posts at once on the slot
     QStringList ids;

@@ -58,14 +58,14 @@ struct SimFixture {
 
     // The token request and the login, as the sign-in makes them; fills SessionId and CsrfToken.
     bool signIn(bool withCookieLine = false) {
-        const HttpResult token = QCoro::waitFor(api->getCsrfToken());
-        if (!token.ok)
+        const PostResult token = QCoro::waitFor(api->getCsrfToken());
+        if (!token.ok())
             return false;
         state.SessionId = ExtractSessionId(token.rawHeaders);
         state.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
-        const HttpResult answer =
+        const PostResult answer =
             QCoro::waitFor(api->login(login, password, state.CsrfToken, withCookieLine));
-        return answer.ok && ParseAnswerObject(answer.body).contains(QStringLiteral("id"));
+        return answer.ok() && ParseAnswerObject(answer.body).contains(QStringLiteral("id"));
     }
 
     QByteArray cookieLine() const { return "MibewSessionID=" + state.SessionId.toLatin1() + "; "; }
