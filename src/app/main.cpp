@@ -3,6 +3,7 @@
 #include "app/console.h"
 #include "kit/fonts.h"
 #include "service/launch_options.h"
+#include "service/product.h"
 #include "service/settings_place.h"
 #include "session/demo_server.h"
 #include "windows/sign_in_screen.h"
@@ -34,9 +35,23 @@ void setUpWebEngine() {
     setDefault("QT_XCB_GL_INTEGRATION", "none");
 }
 
+int printVersion() {
+    std::printf("%s\n", qPrintable(productTitle()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    // --version needs no display, so it is answered before the application object exists. Options
+    // meant for Qt itself (-platform ...) fail this first parse; the full one below answers then.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const LaunchOptions early = ParseLaunchOptions(rawArguments, ServerConfig());
+        early.error.isEmpty() && early.version)
+        return printVersion();
+
     setUpWebEngine();
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -44,12 +59,16 @@ int main(int argc, char **argv) {
     // the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The windows belong to the launcher entry of this name (the shell's icon and grouping).
+    QGuiApplication::setDesktopFileName(DesktopId);
 
     LaunchOptions options = ParseLaunchOptions(app.arguments(), ConfigFromSettings(*openSettings()));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", qPrintable(options.error), qPrintable(options.usage));
         return 2;
     }
+    if (options.version)
+        return printVersion();
     if (options.help) {
         std::fputs(qPrintable(options.usage), stdout);
         return 0;

@@ -1,9 +1,11 @@
 #include "kit/message_box.h"
 
+#include "service/product.h"
+
 namespace velmora {
 
 QMessageBox *showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
-    auto *box = new QMessageBox(icon, QStringLiteral("Velmora 1.43"), text, QMessageBox::Ok, parent);
+    auto *box = new QMessageBox(icon, productTitle(), text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setTextFormat(Qt::PlainText); // server texts never render as markup
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -46,6 +46,8 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     parser.setApplicationDescription(QStringLiteral("Velmora: the operator console of a website live chat."));
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help and exit."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Show the name and version and exit."));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"), QStringLiteral("Start the bundled demo chat server and sign in to it."));
     const QCommandLineOption apiOption(
@@ -60,6 +62,7 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
                                       QStringLiteral("PEM file of extra CA certificates to trust."),
                                       QStringLiteral("file"));
     parser.addOption(helpOption);
+    parser.addOption(versionOption);
     parser.addOption(demoOption);
     parser.addOption(apiOption);
     parser.addOption(consoleOption);
@@ -77,6 +80,10 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     }
     result.help = parser.isSet(helpOption);
     result.demo = parser.isSet(demoOption);
+    // The version depends on nothing configured: a bad host does not hide it.
+    result.version = parser.isSet(versionOption);
+    if (result.version)
+        return result;
 
     // A host from the command line or, when none is given there, from the settings file gets the same
     // checks: no request ever goes to a host that is not https.

@@ -11,10 +11,11 @@ namespace velmora {
 // What the command line asks for.
 struct LaunchOptions {
     ServerConfig config;
-    bool demo = false; // start the bundled chat server simulator and sign in to it
-    bool help = false; // print the usage and end
-    QString error;     // a bad option or host: print it and end with code 2
-    QString usage;     // the text --help prints
+    bool demo = false;    // start the bundled chat server simulator and sign in to it
+    bool help = false;    // print the usage and end
+    bool version = false; // print the product's name and version and end
+    QString error;        // a bad option or host: print it and end with code 2
+    QString usage;        // the text --help prints
 };
 
 // The server settings from the settings file ("server/apiHost", "server/consoleHost",
@@ -23,7 +24,7 @@ ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base = {});
 
 // Parses the command line (arguments[0] is the program) over `base`. Every host, given on the command
 // line or taken from `base`, must pass CheckHostUrl; a bad one is the error, named after its option or
-// its setting.
+// its setting. With --version nothing is checked beyond the command line's form.
 LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base);
 
 // An https URL with a host and nothing after it but an optional port and "/"; empty when good.

@@ -1,6 +1,9 @@
 #include "windows/autostart.h"
 
+#include "service/product.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -44,7 +47,50 @@ QString entryValue(const QString &value) {
     return QString(value).replace(u'\\', QStringLiteral("\\\\"));
 }
 
+#ifndef Q_OS_WIN
+// The program an Exec value starts: its first argument, quoted or not, with the escapes undone.
+QString execProgram(const QString &value) {
+    QString unescaped; // the value's own escapes first
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            unescaped += next == u's' ? QChar(u' ') : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    QString program;
+    if (!unescaped.startsWith(u'"')) {
+        program = unescaped.section(u' ', 0, 0);
+    } else {
+        for (qsizetype i = 1; i < unescaped.size() && unescaped[i] != u'"'; ++i) {
+            if (unescaped[i] == u'\\' && i + 1 < unescaped.size())
+                ++i;
+            program += unescaped[i];
+        }
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// Whether the autostart entry at `path` starts a program named `title` (by the title rule): what an
+// older console wrote, or a copy of its launcher entry.
+bool startsProgramTitled(const QString &path, const QString &title) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString &line : lines)
+        if (line.startsWith(QStringLiteral("Exec=")))
+            return autostartTitle(execProgram(line.mid(5).trimmed())) == title;
+    return false;
+}
+#endif
+
 } // namespace
+
+QString autostartFileName() {
+    return DesktopId + QStringLiteral(".desktop");
+}
 
 QString autostartDesktopEntry(const QString &title, const QString &executablePath) {
     if (hasControlCharacter(title) || hasControlCharacter(executablePath))
@@ -53,9 +99,10 @@ QString autostartDesktopEntry(const QString &title, const QString &executablePat
                           "Type=Application\n"
                           "Name=%1\n"
                           "Exec=%2\n"
+                          "Icon=%3\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(entryValue(title), entryValue(execArgument(executablePath)));
+        .arg(entryValue(title), entryValue(execArgument(executablePath)), DesktopId);
 }
 
 bool writeAutostart(const QString &title, const QString &executablePath) {
@@ -75,11 +122,16 @@ bool writeAutostart(const QString &title, const QString &executablePath) {
                         QStringLiteral("/autostart");
     if (!QDir().mkpath(dir))
         return false;
-    QSaveFile file(dir + u'/' + title + QStringLiteral(".desktop"));
+    QSaveFile file(dir + u'/' + autostartFileName());
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(entry.toUtf8());
-    return file.commit();
+    if (!file.commit())
+        return false;
+    const QString older = dir + u'/' + title + QStringLiteral(".desktop");
+    if (older != file.fileName() && startsProgramTitled(older, title))
+        QFile::remove(older);
+    return true;
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "windows/sign_in_window.h"
 
+#include "service/product.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -35,7 +37,7 @@ TForm8::TForm8(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Velmora 1.43"));
+    setWindowTitle(productTitle());
     setFixedSize(1144, 641);
     setFont(pixelFont(QStringLiteral("Tahoma"), 11));
     fillColour(this, Qt::white);

@@ -1,6 +1,7 @@
 #include "windows/sites_page.h"
 
 #include "kit/fonts.h"
+#include "service/product.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -94,7 +95,7 @@ Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {
 
 void SitesPage::confirmRemoval(Panel *box) {
     QPointer<Panel> target(box);
-    auto *question = new QMessageBox(QMessageBox::Question, QStringLiteral("Velmora 1.43"),
+    auto *question = new QMessageBox(QMessageBox::Question, productTitle(),
                                      QStringLiteral("Удалить сайт %1?").arg(boxLabel(box)->text()),
                                      QMessageBox::Yes | QMessageBox::No, this);
     question->setObjectName(QStringLiteral("confirmSiteRemoval"));

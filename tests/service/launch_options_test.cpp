@@ -49,6 +49,33 @@ private slots:
         QVERIFY(options.usage.contains(QStringLiteral("--ca-file")));
     }
 
+    // --version answers whatever is configured; only the command line's form is checked.
+    void version_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("version");
+        const QString badStored = QStringLiteral("server/apiHost: expected an https address such as "
+                                                 "https://chat.example.com, got \"http://stored\"");
+        QTest::newRow("long") << QStringList{"--version"} << QString() << true;
+        QTest::newRow("short") << QStringList{"-v"} << QString() << true;
+        QTest::newRow("with a bad host option")
+            << QStringList{"--version", "--api-host", "http://x"} << QString() << true;
+        QTest::newRow("stray argument")
+            << QStringList{"--version", "extra"} << QStringLiteral("Unexpected argument: extra") << false;
+        QTest::newRow("no --version: the stored host is checked") << QStringList{} << badStored << false;
+    }
+    void version() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        QFETCH(bool, version);
+        ServerConfig stored;
+        stored.apiHost = QStringLiteral("http://stored");
+        const LaunchOptions options = ParseLaunchOptions(QStringList{"velmora"} + arguments, stored);
+        QCOMPARE(options.error, error);
+        QCOMPARE(options.version, version);
+        QVERIFY(options.usage.contains(QStringLiteral("--version")));
+    }
+
     // A host from the settings file gets exactly the checks of the command line: a final "/" goes, and
     // anything but an https host is the error, named after its setting (main ends with code 2).
     void storedHostsAreChecked_data() {

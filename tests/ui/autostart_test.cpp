@@ -8,6 +8,15 @@
 
 using namespace velmora;
 
+namespace {
+
+QString autostartDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
+}
+
+} // namespace
+
 class AutostartTest : public QObject {
     Q_OBJECT
 private slots:
@@ -51,6 +60,7 @@ private slots:
         const QStringList lines = autostartDesktopEntry(QStringLiteral("Velmora"), path).split(u'\n');
         QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
         QVERIFY(lines.contains(QStringLiteral("Name=Velmora")));
+        QVERIFY(lines.contains(QStringLiteral("Icon=io.github.velmora.velmora")));
         QVERIFY2(lines.contains(exec), qPrintable(lines.join(u'|')));
     }
 
@@ -60,15 +70,56 @@ private slots:
         QVERIFY(!writeAutostart(QStringLiteral("Velmora"), QStringLiteral("/tmp/x\nHidden=true")));
     }
 
+    // The entry is named after the launcher entry, whatever the title.
     void writesTheEntryUnderTheUsersConfig() {
         QVERIFY(writeAutostart(QStringLiteral("Console"), QStringLiteral("/opt/velmora/Console.Main")));
         QVERIFY(writeAutostart(QStringLiteral("Console"), QStringLiteral("/opt/velmora/Console.Main")));
-        QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                   QStringLiteral("/autostart/Console.desktop"));
+        QCOMPARE(QDir(autostartDir()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("io.github.velmora.velmora.desktop")});
+        QFile file(autostartDir() + QStringLiteral("/io.github.velmora.velmora.desktop"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY(text.contains(QStringLiteral("\nExec=\"/opt/velmora/Console.Main\"\n")));
+        QVERIFY(text.contains(QStringLiteral("\nName=Console\nExec=\"/opt/velmora/Console.Main\"\n")));
         QVERIFY(!writeAutostart(QStringLiteral("../evil"), QStringLiteral("/opt/velmora/Console.Main")));
+    }
+
+    // An entry an older install left under the title's name is replaced by the new one, so the console
+    // starts once; an entry of that name that starts another program stays.
+    void olderEntryIsReplaced_data() {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<bool>("replaced");
+        const QString head = QStringLiteral("[Desktop Entry]\nType=Application\nName=velmora\n");
+        const QString tail = QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
+        QTest::newRow("older console's entry")
+            << head + QStringLiteral("Exec=\"/usr/local/bin/velmora\"\n") + tail << true;
+        QTest::newRow("quoted path with a space and a backslash")
+            << head + QStringLiteral("Exec=\"/opt/My Apps\\\\\\\\x/velmora\"\n") + tail << true;
+        QTest::newRow("copy of the older launcher entry")
+            << QStringLiteral("[Desktop Entry]\nType=Application\nName=Velmora\nExec=velmora\nIcon=velmora\n")
+            << true;
+        QTest::newRow("another program")
+            << head + QStringLiteral("Exec=/usr/bin/notify velmora\n") + tail << false;
+        QTest::newRow("no Exec line") << head + tail << false;
+    }
+    void olderEntryIsReplaced() {
+        QFETCH(QString, older);
+        QFETCH(bool, replaced);
+        QDir(autostartDir()).removeRecursively();
+        QVERIFY(QDir().mkpath(autostartDir()));
+        QFile olderFile(autostartDir() + QStringLiteral("/velmora.desktop"));
+        QVERIFY(olderFile.open(QIODevice::WriteOnly));
+        olderFile.write(older.toUtf8());
+        olderFile.close();
+
+        QVERIFY(writeAutostart(QStringLiteral("velmora"), QStringLiteral("/usr/bin/velmora")));
+
+        QStringList expected{QStringLiteral("io.github.velmora.velmora.desktop")};
+        if (!replaced)
+            expected.append(QStringLiteral("velmora.desktop"));
+        QCOMPARE(QDir(autostartDir()).entryList(QDir::Files, QDir::Name), expected);
+        QFile entry(autostartDir() + QStringLiteral("/io.github.velmora.velmora.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\nExec=\"/usr/bin/velmora\"\n")));
     }
 };
 

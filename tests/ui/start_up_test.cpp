@@ -2,6 +2,7 @@
 // automatic sign-in deciding between the main window and the sign-in window.
 #include "kit/owner_drawn_menu.h"
 #include "session/session_rig.h"
+#include "windows/autostart.h"
 #include "windows/main_window.h"
 #include "windows/sites_page.h"
 
@@ -48,9 +49,9 @@ struct Console {
     int pollStarts = 0;
 };
 
-QString autostartFile(const QString &title) {
+QString autostartFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/autostart/") + title + QStringLiteral(".desktop");
+           QStringLiteral("/autostart/") + autostartFileName();
 }
 
 } // namespace
@@ -61,10 +62,10 @@ private slots:
     void init() { forgetEverything(); }
     void cleanup() { closeMessages(); }
 
-    // Every creation of the main window writes the entry again, named by the title rule.
+    // Every creation of the main window writes the entry again, its name inside by the title rule.
     void autostartEntryIsWrittenAtEveryStart() {
         // The executable "start_up_test": the name up to its first dot, the first letter as it is.
-        const QString path = autostartFile(QStringLiteral("start_up_test"));
+        const QString path = autostartFile();
         for (int start = 0; start < 2; ++start) {
             QFile::remove(path);
             Console console;
