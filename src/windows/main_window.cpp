@@ -5,6 +5,7 @@
 #include "kit/owner_drawn_menu.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
+#include "service/product.h"
 #include "windows/autostart.h"
 #include "windows/avatar_loader.h"
 #include "windows/chat_page.h"
@@ -29,7 +30,7 @@ namespace velmora {
 
 namespace {
 
-const QString Title = QStringLiteral("Velmora 1.43");
+const QString Title = productTitle();
 const QColor NavColor(0x59, 0x5D, 0x6E);
 const QString Online = QStringLiteral("В сети");
 const QString Away = QStringLiteral("Отошёл");
