@@ -268,10 +268,7 @@ private slots:
                                   20000);
         watch->signedOut();
         QTest::qWait(600); // a few timer periods: no tick may post any more
-        QStringList late;
-        const QList<chatsim::RecordedRequest> log = rig->sim.requests();
-        for (qsizetype i = afterLogout; i < log.size(); ++i)
-            late.append(log.at(i).path);
+        const QStringList late = test::FlowRequestPaths(rig->sim.requests().mid(afterLogout));
         QVERIFY2(late.isEmpty(), qPrintable(late.join(u' ')));
         QVERIFY(!rig->console->poll.isRunning());
         QCOMPARE(watch->check(), QStringList{});

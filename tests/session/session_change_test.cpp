@@ -109,8 +109,8 @@ private slots:
         QVERIFY(state().Visitors.isEmpty());
         QVERIFY(state().Operators.isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
-        const QList<chatsim::RecordedRequest> after = rig->sim.requests().mid(requestsBefore);
-        QVERIFY2(after.isEmpty(), qPrintable(after.isEmpty() ? QString() : after.first().path));
+        const QStringList after = test::FlowRequestPaths(rig->sim.requests().mid(requestsBefore));
+        QVERIFY2(after.isEmpty(), qPrintable(after.join(u' ')));
     }
 };
 

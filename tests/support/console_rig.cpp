@@ -44,4 +44,12 @@ bool ConsoleRig::signIn() {
                            10000);
 }
 
+QStringList FlowRequestPaths(const QList<chatsim::RecordedRequest> &requests) {
+    QStringList paths;
+    for (const chatsim::RecordedRequest &request : requests)
+        if (!request.path.endsWith(QLatin1String(".jpg")) && !request.path.endsWith(QLatin1String(".png")))
+            paths.append(request.path);
+    return paths;
+}
+
 } // namespace velmora::test

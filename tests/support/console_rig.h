@@ -30,4 +30,8 @@ struct ConsoleRig {
     bool signIn();
 };
 
+// The paths of `requests` that a flow of the console made: the pictures the views fetch in their own
+// time (avatars, the transcript's bubbles) left out.
+QStringList FlowRequestPaths(const QList<chatsim::RecordedRequest> &requests);
+
 } // namespace velmora::test
