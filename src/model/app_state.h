@@ -35,8 +35,9 @@ struct AppState {
     // Raised by every sign-in attempt and every sign-out: a flow that finds it changed after a wait
     // belongs to a session that has ended and must neither apply nor show anything.
     quint64 SessionGeneration = 0;
-    QString SignedInOperator; // who the last accepted sign-in was: the API host and the operator's id
-    QString OperatorName;     // the signed-in operator's name, as the header shows it
+    QString SignedInOperator;   // who the last accepted sign-in was: the API host and the operator's id
+    QString OperatorName;       // the signed-in operator's name, as the header shows it
+    bool PresenceOnline = true; // the operator's presence: online ("В сети") or away
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

@@ -91,14 +91,16 @@ void PollCycle::presenceStep() {
     const QPoint cursor = view_.cursorPos();
     if (cursor == state_.LastCursorPos) {
         state_.IdleTicks += 1;
-        if (state_.IdleTicks > kAwayAfterTicks && view_.presenceOnline()) {
+        if (state_.IdleTicks > kAwayAfterTicks && state_.PresenceOnline) {
+            state_.PresenceOnline = false;
             view_.setPresence(false);
             pendingPresence_ = false;
         }
     } else {
         state_.IdleTicks = 0;
         state_.LastCursorPos = cursor;
-        if (!view_.presenceOnline()) {
+        if (!state_.PresenceOnline) {
+            state_.PresenceOnline = true;
             view_.setPresence(true);
             pendingPresence_ = true;
         }

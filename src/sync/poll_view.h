@@ -16,9 +16,7 @@ public:
 
     // The mouse cursor's screen position.
     virtual QPoint cursorPos() const = 0;
-    // Label21 reads "В сети".
-    virtual bool presenceOnline() const = 0;
-    // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
+    // Shows the operator's presence (Label21): "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
     virtual void setPresence(bool online) = 0;
 
     // The operators grid: every cell goes, then one InsertOpToScrollBox per operator of the answer,

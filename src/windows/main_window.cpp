@@ -509,10 +509,6 @@ QPoint TForm4::cursorPos() const {
     return QCursor::pos();
 }
 
-bool TForm4::presenceOnline() const {
-    return Label21->text() == Online;
-}
-
 void TForm4::setPresence(bool online) {
     Label21->setText(online ? Online : Away);
     setTextColor(Label21, online ? OnlineColor : AwayColor);

@@ -130,7 +130,6 @@ public:
 
     // PollView: presence, the lists, the chat page.
     QPoint cursorPos() const override;
-    bool presenceOnline() const override;
     void setPresence(bool online) override;
     void clearOperators() override;
     void InsertOpToScrollBox(const TOperator &op) override;

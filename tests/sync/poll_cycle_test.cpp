@@ -50,7 +50,6 @@ public:
     bool trayRemoved = false;
 
     QPoint cursorPos() const override { return cursor; }
-    bool presenceOnline() const override { return online; }
     void setPresence(bool on) override { online = on; }
     void clearOperators() override { ++operatorClears; }
     void InsertOpToScrollBox(const TOperator &op) override {

@@ -29,7 +29,6 @@ public:
     int rowLabelCalls = 0;
 
     QPoint cursorPos() const override { return {}; }
-    bool presenceOnline() const override { return true; }
     void setPresence(bool) override {}
     void clearOperators() override {}
     void InsertOpToScrollBox(const TOperator &op) override { state_.Operators.append(op); }
