@@ -222,9 +222,7 @@ void TForm4::buildContentArea() {
     operatorsPage->setAvatarLoad(loadAvatar);
     operatorsPage->setDefaultAvatarUrl(api_.client().config().defaultAvatarUrl());
     visitorsPage->setAvatarLoad(loadAvatar);
-    visitorsPage->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
-        FormShow(msg, username, sitename);
-    };
+    connect(visitorsPage, &VisitorsPage::noticeRequested, this, &TForm4::FormShow);
 
     AllUsers = visitorsPage->AllUsers;
     UsersSites = visitorsPage->UsersSites;
@@ -490,7 +488,8 @@ void TForm4::setVisitorCard(TForm7 *card) {
     QPointer<TForm7> target(card);
     if (card)
         card->setHost(this);
-    visitorsPage->showVisitorCard = [target](const TUserSB &visitor) {
+    disconnect(visitorsPage, &VisitorsPage::visitorCardRequested, this, nullptr);
+    connect(visitorsPage, &VisitorsPage::visitorCardRequested, this, [target](const TUserSB &visitor) {
         if (!target)
             return;
         target->show();
@@ -502,7 +501,7 @@ void TForm4::setVisitorCard(TForm7 *card) {
         target->SetUserInfo(visitor);
         target->raise();
         target->activateWindow();
-    };
+    });
 }
 
 QPoint TForm4::cursorPos() const {

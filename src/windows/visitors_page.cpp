@@ -88,8 +88,7 @@ void VisitorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> 
 }
 
 void VisitorsPage::notice(const QString &username, const QString &sitename) {
-    if (raiseNotice)
-        raiseNotice(QString(), username, sitename);
+    emit noticeRequested(QString(), username, sitename);
 }
 
 void VisitorsPage::rebuildIndex() {
@@ -217,8 +216,8 @@ void VisitorsPage::N5Click(QAction *item) {
 
 void VisitorsPage::UserPanelClick(Panel *row) {
     const int pos = visitorPosition(row->Tag);
-    if (pos >= 0 && showVisitorCard)
-        showVisitorCard(state_.Visitors.at(pos));
+    if (pos >= 0)
+        emit visitorCardRequested(state_.Visitors.at(pos));
 }
 
 } // namespace velmora

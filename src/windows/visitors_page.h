@@ -40,11 +40,8 @@ public:
     QMenu *UsersSites;     // site filter: the sites, a separator, "Все сайты"
     VisitorsList *list;    // the rows of ScrollBox4
 
-    // Hooks: the avatar loader, the notice (msg, username, sitename), the visitor card (which gets a
-    // copy of the clicked row's Visitors entry) and the clock (UTC).
+    // Hooks: the avatar loader and the clock (UTC).
     void setAvatarLoad(std::function<void(const QString &name, QLabel *image)> load);
-    std::function<void(const QString &, const QString &, const QString &)> raiseNotice;
-    std::function<void(const TUserSB &)> showVisitorCard;
     std::function<QDateTime()> nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
 
     // Adds the visitor when new and admitted by the filters (entry, row, notice), or refreshes the
@@ -68,6 +65,12 @@ public slots:
     void N4Click(QAction *item); // Label25 takes the chosen category; the list is rebuilt
     void N5Click(QAction *item); // Label26 takes the chosen site; the list is rebuilt
     void UserPanelClick(Panel *row);
+
+signals:
+    // The incoming notice (msg, username, sitename).
+    void noticeRequested(const QString &msg, const QString &username, const QString &sitename);
+    // A row was clicked: the visitor card with a copy of that row's Visitors entry.
+    void visitorCardRequested(const TUserSB &visitor);
 
 private:
     void notice(const QString &username, const QString &sitename);

@@ -71,9 +71,10 @@ private slots:
         avatarLoads.clear();
         page = std::make_unique<VisitorsPage>(*state, nullptr);
         page->nowUtc = [] { return kNow; };
-        page->raiseNotice = [this](const QString &msg, const QString &username, const QString &sitename) {
-            notices.append({msg, username, sitename});
-        };
+        connect(page.get(), &VisitorsPage::noticeRequested, this,
+                [this](const QString &msg, const QString &username, const QString &sitename) {
+                    notices.append({msg, username, sitename});
+                });
         page->setAvatarLoad([this](const QString &name, QLabel *) { avatarLoads.append(name); });
         addCaptionItem(page->UsersSites, QStringLiteral("shop.example"));
         addCaptionItem(page->UsersSites, QStringLiteral("empty.example"));
@@ -423,7 +424,9 @@ private slots:
         page->InsertUserToScrollBox(visitor(1));
         page->InsertUserToScrollBox(visitor(2, "Анна", "1"));
         QList<TUserSB> shown;
-        page->showVisitorCard = [&shown](const TUserSB &v) { shown.append(v); };
+        QObject scope; // the connection ends with this test
+        connect(page.get(), &VisitorsPage::visitorCardRequested, &scope,
+                [&shown](const TUserSB &v) { shown.append(v); });
         Panel *row = page->list->row(2);
         QWidget *target = index < 0 ? static_cast<QWidget *>(row) : VisitorsList::child(row, index);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
