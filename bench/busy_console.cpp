@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QWebEnginePage>
 
 #include <qcoro/qcorotimer.h>
 
@@ -15,6 +16,18 @@
 using namespace std::chrono_literals;
 
 namespace velmora::bench {
+
+QCoro::Task<bool> scriptSaysTrue(QWebEnginePage *page, QString script) {
+    bool found = false;
+    bool answered = false;
+    page->runJavaScript(script, [&](const QVariant &result) {
+        found = result.toBool();
+        answered = true;
+    });
+    while (!answered)
+        co_await QCoro::sleepFor(1ms);
+    co_return found;
+}
 
 QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs) {
     QElapsedTimer waited;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QWebEnginePage;
+
 namespace velmora::bench {
 
 // printf, flushed at once (the benchmarks run for minutes).
@@ -20,6 +22,9 @@ void print(const char *format, auto... args) {
     std::printf(format, args...);
     std::fflush(stdout);
 }
+
+// Whether `script`, run in `page`, answers true; waits for the answer.
+QCoro::Task<bool> scriptSaysTrue(QWebEnginePage *page, QString script);
 
 // True once `condition` holds, checked every 20 ms; false after `timeoutMs`.
 QCoro::Task<bool> waitUntil(std::function<bool()> condition, int timeoutMs);

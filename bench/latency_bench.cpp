@@ -48,21 +48,11 @@ void report(const char *name, const QList<double> &ms) {
 
 // Whether the last few blocks of the page's transcript hold `marker`.
 QCoro::Task<bool> pageShows(QWebEnginePage *page, const QString &marker) {
-    bool found = false;
-    bool answered = false;
-    QObject guard;
-    page->runJavaScript(
-        QStringLiteral("(function(){var m=document.getElementById('mainform');"
-                       "for(var e=m&&m.lastElementChild,n=0;e&&n<5;e=e.previousElementSibling,++n)"
-                       "if(e.textContent.indexOf('%1')>=0)return true;return false;})()")
-            .arg(marker),
-        [&](const QVariant &result) {
-            found = result.toBool();
-            answered = true;
-        });
-    while (!answered)
-        co_await QCoro::sleepFor(1ms);
-    co_return found;
+    return scriptSaysTrue(
+        page, QStringLiteral("(function(){var m=document.getElementById('mainform');"
+                             "for(var e=m&&m.lastElementChild,n=0;e&&n<5;e=e.previousElementSibling,++n)"
+                             "if(e.textContent.indexOf('%1')>=0)return true;return false;})()")
+                  .arg(marker));
 }
 
 QCoro::Task<int> runBench(Options options) {

@@ -119,19 +119,10 @@ void sanitiserBench(qsizetype bytes, int runs, const QString &only) {
 
 // Whether the last block of the page's transcript ends with `marker`.
 QCoro::Task<bool> pageShows(QWebEnginePage *page, const QString &marker) {
-    bool found = false;
-    bool answered = false;
-    page->runJavaScript(QStringLiteral("(function(){var m=document.getElementById('mainform');"
-                                       "var e=m&&m.lastElementChild;"
-                                       "return !!e&&e.textContent.slice(-40).indexOf('%1')>=0;})()")
-                            .arg(marker),
-                        [&](const QVariant &result) {
-                            found = result.toBool();
-                            answered = true;
-                        });
-    while (!answered)
-        co_await QCoro::sleepFor(1ms);
-    co_return found;
+    return scriptSaysTrue(page, QStringLiteral("(function(){var m=document.getElementById('mainform');"
+                                               "var e=m&&m.lastElementChild;"
+                                               "return !!e&&e.textContent.slice(-40).indexOf('%1')>=0;})()")
+                                    .arg(marker));
 }
 
 // The longest time the main thread went without serving a 10 ms timer.
