@@ -1,20 +1,17 @@
 #include "actions/conversation_actions.h"
 
 #include "document/message_blocks.h"
-#include "kit/message_box.h"
-#include "kit/transcript_view.h"
+#include "document/prepare_message.h"
+#include "model/conversation_entry.h"
+#include "model/transcript_body.h"
 #include "service/chat_api.h"
-#include "windows/chat_page.h"
-#include "windows/dialogs_column.h"
-#include "windows/notice_window.h"
-#include "windows/operator_picker.h"
+#include "service/json_access.h"
+#include "sync/answer_parsers.h"
+#include "sync/local_time.h"
+#include "sync/open_user_dialog.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QDateTime>
+#include <QPointer>
 
 namespace velmora {
 
@@ -22,169 +19,149 @@ namespace {
 
 const QString kBanDays = QStringLiteral("3");
 const QString kBanComment = QStringLiteral("Не желательный пользователь");
-constexpr int kPickerLeftOffset = 22;
 
 } // namespace
 
-ConversationActions::ConversationActions(AppState &state, ChatApi &api, const ConversationScreen &screen,
-                                         QObject *parent)
-    : QObject(parent), state_(state), api_(api), screen_(screen) {
+ConversationActions::ConversationActions(AppState &state, ChatApi &api, QObject *parent)
+    : QObject(parent), state_(state), api_(api) {
     connect(&api_.messages(), &MessageQueue::failed, this,
             [this](const OutgoingMessage &message) { giveBack(message, true); });
     connect(&api_.messages(), &MessageQueue::withdrawn, this,
             [this](const OutgoingMessage &message) { giveBack(message, false); });
 }
 
-void ConversationActions::tellConnectionLost(quint64 generation) {
+QCoro::Task<std::pair<ActionOutcome, PostResult>>
+ConversationActions::attempt(ActionKind kind, qint32 key, bool tell,
+                             std::function<QCoro::Task<PostResult>()> post) {
+    const Key running = keyOf(kind, key);
+    if (inFlight_.contains(running))
+        co_return std::pair{ActionOutcome::Skipped, PostResult{}};
+    inFlight_.insert(running);
+    emit inFlightChanged(kind, key, true);
+    QPointer<ConversationActions> self(this);
+    const quint64 generation = state_.SessionGeneration;
+    PostResult result = co_await post();
+    if (!self)
+        co_return std::pair{ActionOutcome::Stale, PostResult{}};
+    inFlight_.remove(running);
+    emit inFlightChanged(kind, key, false);
+    if (result.ok())
+        co_return std::pair{ActionOutcome::Done, std::move(result)};
     // A box about a session that has ended would stand over the next one.
-    if (generation == state_.SessionGeneration)
-        showMessage(screen_.window, connectionLostText());
+    if (tell && generation == state_.SessionGeneration)
+        emit connectionLost();
+    co_return std::pair{ActionOutcome::Failed, std::move(result)};
+}
+
+QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QString typed) {
+    const QString now = FormatLocalNow(QDateTime::currentDateTime());
+    const QString text = PrepareMessageText(lines);
+    // The time is written while the lines are processed, so an empty box leaves it empty.
+    const QString timeText = lines.isEmpty() ? QString() : now;
+    const QString block = OperatorBlock(timeText, state_.OperatorName, text);
+    state_.Conversations.appendOwnBlock(recipient, block);
+    // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
+    // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
+    OutgoingMessage message{.userid = recipient, .msg = text, .typed = typed, .block = block};
+    co_await api_.messages().send(std::move(message));
 }
 
 void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
-    if (tell)
-        tellConnectionLost(message.generation);
-    ConversationsModel &conversations = state_.Conversations;
-    if (!conversations.find(message.userid))
-        return;
-    if (conversations.shownId() == message.userid && !message.typed.isEmpty()) {
-        // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
-        QTextEdit *box = screen_.page->Memo1;
-        QTextCursor start(box->document());
-        start.insertText(box->document()->isEmpty() ? message.typed : message.typed + u'\n');
-    }
-    conversations.giveBack(message.userid, message.typed, message.block);
-}
-
-void ConversationActions::hideNotice() {
-    if (notice_)
-        notice_->hide();
-}
-
-void ConversationActions::storePage(qint32 id) {
-    const ChatPage *page = screen_.page;
-    state_.Conversations.store(id, page->Memo1->toPlainText(), page->Edit1->text(), page->Edit2->text(),
-                               page->Edit3->text(), page->Memo2->toPlainText());
-}
-
-void ConversationActions::loadPage(qint32 id) {
-    ConversationsModel &conversations = state_.Conversations;
-    const TUserDialog *entry = conversations.find(id);
-    if (!entry)
-        return;
-    ChatPage *page = screen_.page;
-    page->fillDetails(*entry);
-    page->Memo1->setPlainText(entry->optypemsg);
-    page->WebBrowser1->ShowTranscript(entry->innerHTML);
-    conversations.show(id);
-}
-
-void ConversationActions::Panel14Click(qint32 id) {
-    hideNotice();
-    const ConversationsModel &conversations = state_.Conversations;
-    if (conversations.list().curuser > 0 && conversations.find(conversations.shownId()))
-        storePage(conversations.shownId());
-    loadPage(id);
-    screen_.pages->setCurrentWidget(screen_.chatSheet);
+    if (tell && message.generation == state_.SessionGeneration)
+        emit connectionLost();
+    state_.Conversations.giveBack(message.userid, message.typed, message.block);
 }
 
 void ConversationActions::dropConversation(qint32 id) {
-    screen_.pages->setCurrentWidget(screen_.visitorsSheet);
+    emit visitorsPageWanted();
     state_.Conversations.clearShown();
     state_.Conversations.drop(id);
 }
 
-QCoro::Task<> ConversationActions::Label24Click(qint32 id) {
-    if (closing_.contains(id))
-        co_return;
-    closing_.insert(id);
-    QPointer<QLabel> mark;
-    if (Panel *row = screen_.column->row(id)) {
-        mark = DialogsColumn::closeLabel(row);
-        mark->setEnabled(false);
-    }
-    QPointer<ConversationActions> self(this);
-    const quint64 generation = state_.SessionGeneration;
-    const PostResult result = co_await api_.userClose(id);
-    if (!self)
-        co_return;
-    closing_.remove(id);
-    if (!result.ok()) {
-        if (mark)
-            mark->setEnabled(true);
-        tellConnectionLost(generation);
-        co_return;
-    }
-    hideNotice();
+QCoro::Task<ActionOutcome> ConversationActions::close(qint32 id) {
+    const auto [outcome, result] =
+        co_await attempt(ActionKind::Close, id, true, [this, id] { return api_.userClose(id); });
+    if (outcome != ActionOutcome::Done)
+        co_return outcome;
+    emit closed(id);
     if (state_.Conversations.shownId() == id)
-        screen_.pages->setCurrentWidget(screen_.visitorsSheet);
+        emit visitorsPageWanted();
     state_.Conversations.drop(id);
+    co_return outcome;
 }
 
-void ConversationActions::setBanEnabled(bool enabled) {
-    screen_.page->Label19->setEnabled(enabled);
-    screen_.page->Image7->setEnabled(enabled);
-}
-
-QCoro::Task<> ConversationActions::Label19Click() {
-    if (banning_)
-        co_return;
-    banning_ = true;
-    const qint32 id = state_.Conversations.detailsId();
-    setBanEnabled(false);
-    QPointer<ConversationActions> self(this);
-    const quint64 generation = state_.SessionGeneration;
-    const PostResult result = co_await api_.ban(id, kBanDays, kBanComment);
-    if (!self)
-        co_return;
-    banning_ = false;
-    setBanEnabled(true);
-    if (!result.ok()) {
-        tellConnectionLost(generation);
-        co_return;
-    }
+QCoro::Task<ActionOutcome> ConversationActions::ban(qint32 id) {
+    const auto [outcome, result] = co_await attempt(
+        ActionKind::Ban, 0, true, [this, id] { return api_.ban(id, kBanDays, kBanComment); });
+    if (outcome != ActionOutcome::Done)
+        co_return outcome;
     if (state_.Conversations.shownId() == id || state_.Conversations.shownId() < 0) {
         dropConversation(id);
-        co_return;
+        co_return outcome;
     }
     // The operator switched to another conversation while the post was in flight: that one stays
     // shown with its draft; only the banned visitor's entry and row go.
     state_.Conversations.drop(id);
+    co_return outcome;
 }
 
-void ConversationActions::Label18Click() {
-    if (!picker_)
-        return;
-    picker_->show();
-    const QPoint anchor = screen_.transferAnchor->mapToGlobal(QPoint(0, 0));
-    picker_->move(anchor.x() - kPickerLeftOffset, anchor.y() - picker_->height());
-    picker_->raise();
-    picker_->activateWindow();
-
-    TOperators1 list;
-    list.reserve(state_.Operators.size());
-    for (const TOperator &op : std::as_const(state_.Operators))
-        list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
-    picker_->SetOpsWindow(list, state_.Conversations.detailsId());
+QCoro::Task<ActionOutcome> ConversationActions::save(qint32 id, QString name, QString phone, QString email,
+                                                     QString comment) {
+    const auto [outcome, result] = co_await attempt(
+        ActionKind::Save, 0, true, [&] { return api_.saveUserComment(id, name, phone, email, comment); });
+    co_return outcome;
 }
 
-QCoro::Task<> ConversationActions::Button2Click() {
-    if (saving_)
-        co_return;
-    saving_ = true;
-    ChatPage *page = screen_.page;
-    page->Button2->setEnabled(false);
+QCoro::Task<ActionOutcome> ConversationActions::transfer(qint32 id, qint32 opid) {
+    if (inFlight(ActionKind::Transfer))
+        co_return ActionOutcome::Skipped;
+    // The conversation leaves this console first; the server is told afterwards.
+    dropConversation(id);
+    const auto [outcome, result] = co_await attempt(ActionKind::Transfer, 0, false,
+                                                    [this, id, opid] { return api_.redirect(id, opid); });
+    co_return outcome;
+}
+
+QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, std::function<QString()> comment) {
+    const Key running = keyOf(ActionKind::Open, 0);
+    if (inFlight_.contains(running))
+        co_return ActionOutcome::Skipped;
+    inFlight_.insert(running);
+    emit inFlightChanged(ActionKind::Open, 0, true);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
-    const PostResult result =
-        co_await api_.saveUserComment(state_.Conversations.detailsId(), page->Edit1->text(),
-                                      page->Edit2->text(), page->Edit3->text(), page->Memo2->toPlainText());
+    const TStartOTUD messages = co_await OpenUserDialog(api_, user.id);
     if (!self)
-        co_return;
-    saving_ = false;
-    screen_.page->Button2->setEnabled(true);
-    if (!result.ok())
-        tellConnectionLost(generation);
+        co_return ActionOutcome::Stale;
+    inFlight_.remove(running);
+    emit inFlightChanged(ActionKind::Open, 0, false);
+    if (state_.SessionGeneration != generation)
+        co_return ActionOutcome::Stale; // opened in a session that has ended: nothing joins the next one
+
+    QString blocks;
+    try {
+        for (const TStartOTUDItem &m : messages)
+            blocks += MessageBlock(KindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
+    } catch (const AnswerError &error) {
+        emit openFailed(QString::fromUtf8(error.what()));
+        co_return ActionOutcome::Failed;
+    }
+    TUserDialog entry = cardDialog(user, comment(), kTranscriptOpening + blocks + kTranscriptClosing);
+    // The transcript holds every message the opening returned, also those written after the card was
+    // filled: the next update must ask only for what is newer, or those would come twice.
+    for (const TStartOTUDItem &m : messages)
+        entry.msgtime = qMax(entry.msgtime.str(), m.dtime);
+    state_.Conversations.insert(entry);
+    emit opened(entry.id);
+    co_return ActionOutcome::Done;
+}
+
+QCoro::Task<ActionOutcome> ConversationActions::deleteSite(qint32 siteId) {
+    const auto [outcome, result] = co_await attempt(ActionKind::DeleteSite, siteId, false,
+                                                    [this, siteId] { return api_.deleteSite(siteId); });
+    if (outcome == ActionOutcome::Done)
+        emit siteDeleted(siteId);
+    co_return outcome;
 }
 
 } // namespace velmora

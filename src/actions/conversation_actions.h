@@ -2,82 +2,98 @@
 
 #include "model/app_state.h"
 #include "service/message_queue.h"
+#include "service/post_result.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 
 #include <qcoro/qcorotask.h>
 
-class QStackedWidget;
-class QWidget;
+#include <functional>
 
 namespace velmora {
 
 class ChatApi;
-class ChatPage;
-class DialogsColumn;
-class TForm5;
-class TForm6;
 
-// The parts of the main window the conversation actions work on.
-struct ConversationScreen {
-    QWidget *window = nullptr;         // parent of message boxes
-    ChatPage *page = nullptr;          // the chat page
-    DialogsColumn *column = nullptr;   // the conversation rows
-    QStackedWidget *pages = nullptr;   // PageControl1
-    QWidget *visitorsSheet = nullptr;  // TabSheet3
-    QWidget *chatSheet = nullptr;      // TabSheet4
-    QWidget *transferAnchor = nullptr; // Label18: the picker opens above it
+// The operator's actions that post to the server.
+enum class ActionKind { Close, Ban, Save, Transfer, Open, DeleteSite };
+
+// How an action ended for the one who asked for it.
+enum class ActionOutcome {
+    Done,    // the server took it and the model follows
+    Failed,  // the post failed; the model is as it was (a transfer's conversation stays gone)
+    Skipped, // not run: the same action is already in flight
+    Stale,   // the session ended while it waited: nothing of it was applied
 };
 
-// Switching between conversations and the operator's actions on them: close, ban, transfer and
-// saving the visitor's details. Each action disables its control while its post is in flight and
-// changes nothing locally when the post fails.
+// The owner of the operator's actions on conversations and sites and of their posts: sending, close,
+// ban, transfer, saving the details, opening a conversation from the visitor card, removing a site.
+// Widgets only ask and follow its signals. Every action runs once at a time per key (a conversation,
+// a site, or the whole action), reports its in-flight state, checks the session after its wait, and
+// changes the model only when the server took it.
 class ConversationActions : public QObject {
     Q_OBJECT
 public:
-    ConversationActions(AppState &state, ChatApi &api, const ConversationScreen &screen,
-                        QObject *parent = nullptr);
+    ConversationActions(AppState &state, ChatApi &api, QObject *parent = nullptr);
 
-    void setNotice(TForm6 *notice) { notice_ = notice; }
-    void setPicker(TForm5 *picker) { picker_ = picker; }
+    // True while `kind` runs for `key` (0 for the actions that run once at a time: ban, save,
+    // transfer, open).
+    bool inFlight(ActionKind kind, qint32 key = 0) const { return inFlight_.contains(keyOf(kind, key)); }
 
-    // Stores the page into the shown conversation, then loads conversation `id` into it.
-    void Panel14Click(qint32 id);
+    // Sends the message box's `lines` (as displayed) to conversation `recipient`: the operator's block
+    // joins the transcript at once and the post goes in its turn; `typed` is the box's text, given
+    // back when the post fails. Ends when the post has ended.
+    QCoro::Task<> send(qint32 recipient, QStringList lines, QString typed);
     // Closes conversation `id` on the server, then here.
-    QCoro::Task<> Label24Click(qint32 id);
-    // Bans the visitor whose details are shown, then drops that conversation.
-    QCoro::Task<> Label19Click();
-    // Opens the operator picker above "Передать диалог" with the operators of the last update.
-    void Label18Click();
-    // Posts the edited details of the shown visitor.
-    QCoro::Task<> Button2Click();
+    QCoro::Task<ActionOutcome> close(qint32 id);
+    // Bans visitor `id`, then ends that conversation here.
+    QCoro::Task<ActionOutcome> ban(qint32 id);
+    // Posts the edited details of visitor `id`.
+    QCoro::Task<ActionOutcome> save(qint32 id, QString name, QString phone, QString email, QString comment);
+    // Hands conversation `id` to operator `opid`: it leaves this console first, then the server hears.
+    QCoro::Task<ActionOutcome> transfer(qint32 id, qint32 opid);
+    // Opens the conversation with `user` on the server and adds it with its messages so far; `comment`
+    // gives the comment the conversation takes, asked once the opening has ended.
+    QCoro::Task<ActionOutcome> open(TUserSB1 user, std::function<QString()> comment);
+    // Removes site `siteId` from the operator's sites.
+    QCoro::Task<ActionOutcome> deleteSite(qint32 siteId);
 
-    // Ends conversation `id` here: the visitors page comes up, nothing is shown, entry and row go.
+    // Ends conversation `id` here: nothing is shown, its entry and row go, the visitors page comes up.
     void dropConversation(qint32 id);
-    // Hides the incoming-message notice.
-    void hideNotice();
-    // A message that did not reach the server goes back into its own conversation's box, before
-    // whatever was typed there since, and its block is marked as not delivered; `tell` shows the
-    // connection message. A conversation that has ended here meanwhile has no box to take it.
-    void giveBack(const OutgoingMessage &message, bool tell);
+
+signals:
+    void inFlightChanged(ActionKind kind, qint32 key, bool inFlight);
+    // A post the operator is told of failed in the session still running: "Отсутствует связь с сервером".
+    void connectionLost();
+    // A conversation left the chat page: the visitors page comes up.
+    void visitorsPageWanted();
+    // Conversation `id` was closed here.
+    void closed(qint32 id);
+    // The conversation with visitor `id` was opened from the card and is listed: show it.
+    void opened(qint32 id);
+    // Opening a conversation failed with `message` (an unreadable answer).
+    void openFailed(const QString &message);
+    // Site `siteId` was removed on the server.
+    void siteDeleted(qint32 siteId);
 
 private:
-    // "Отсутствует связь с сервером", unless the session `generation` has ended meanwhile.
-    void tellConnectionLost(quint64 generation);
-    void storePage(qint32 id);
-    void loadPage(qint32 id);
-    void setBanEnabled(bool enabled);
+    using Key = QPair<int, qint32>;
+    static Key keyOf(ActionKind kind, qint32 key) { return {int(kind), key}; }
+
+    // The shared pattern: runs `post` unless `kind` is in flight for `key`, marking it in flight
+    // meanwhile. A failure the operator is told of raises connectionLost() while the session lasts.
+    // Returns the post's result, or the outcome that stops the caller (Skipped, Stale, or this owner
+    // was destroyed: Stale too, and then nothing of it may be touched).
+    QCoro::Task<std::pair<ActionOutcome, PostResult>> attempt(ActionKind kind, qint32 key, bool tell,
+                                                              std::function<QCoro::Task<PostResult>()> post);
+    // A message that did not reach the server goes back into its own conversation, before whatever
+    // was typed there since, and its block is marked as not delivered; `tell` shows the connection
+    // message. A conversation that has ended here meanwhile has nowhere to take it.
+    void giveBack(const OutgoingMessage &message, bool tell);
 
     AppState &state_;
     ChatApi &api_;
-    ConversationScreen screen_;
-    QPointer<TForm6> notice_;
-    QPointer<TForm5> picker_;
-    QSet<qint32> closing_; // conversations whose close is in flight
-    bool banning_ = false;
-    bool saving_ = false;
+    QSet<Key> inFlight_;
 };
 
 } // namespace velmora

@@ -125,6 +125,8 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString
         return;
     if (id != shownId_)
         listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
+    else if (!typed.isEmpty())
+        emit shownDraftGivenBack(typed);
     listed->innerHTML = MarkUndelivered(listed->innerHTML, block);
     emit blockMarkedUndelivered(id, block);
 }

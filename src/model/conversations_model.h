@@ -44,8 +44,9 @@ public:
     void drop(qint32 id);
     // The operator's own block, shown at once, belongs to conversation `id`'s transcript.
     void appendOwnBlock(qint32 id, const QString &block);
-    // A send to `id` failed: its text goes back before the conversation's draft (when it is not the
-    // shown one: the page's box holds that draft) and its block is marked as not delivered.
+    // A send to `id` failed: its text goes back before the conversation's draft (for the shown one the
+    // page's box holds that draft: shownDraftGivenBack asks it to take the text) and its block is
+    // marked as not delivered.
     void giveBack(qint32 id, const QString &typed, const QString &block);
     // Every conversation goes (another operator signed in).
     void clear();
@@ -62,6 +63,8 @@ signals:
     // Blocks were added to the transcript of `id`; `fromServer` when they came with an update (the
     // page's details then follow the conversation's).
     void transcriptAppended(qint32 id, const QString &blocks, bool fromServer);
+    // The shown conversation's draft, which the page's box holds, takes `typed` back at its start.
+    void shownDraftGivenBack(const QString &typed);
     // The operator's `block` in the transcript of `id` was marked as not delivered.
     void blockMarkedUndelivered(qint32 id, const QString &block);
     // The incoming notice: `title` with the visitor's name and `site`.

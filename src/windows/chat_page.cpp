@@ -1,24 +1,23 @@
 #include "windows/chat_page.h"
 
-#include "document/message_blocks.h"
-#include "document/prepare_message.h"
+#include "actions/conversation_actions.h"
 #include "kit/displayed_lines.h"
 #include "kit/elided_label.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
+#include "model/transcript_body.h"
 #include "service/chat_api.h"
-#include "sync/local_time.h"
 
 #include <QCursor>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -64,8 +63,8 @@ QBoxLayout *bareLayout(QBoxLayout *layout) {
 
 } // namespace
 
-ChatPage::ChatPage(ChatApi &api, AppState &state, QWidget *parent)
-    : QWidget(parent), api_(api), state_(state) {
+ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, QWidget *parent)
+    : QWidget(parent), api_(api), state_(state), actions_(actions) {
     setObjectName(QStringLiteral("ChatPage"));
     setFont(tahomaFont(11));
     resize(922, 580);
@@ -93,6 +92,18 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, QWidget *parent)
             [this](qint32 id, const QString &block) {
                 if (id == state_.Conversations.shownId())
                     WebBrowser1->MarkUndelivered(block);
+            });
+    connect(&conversations, &ConversationsModel::shownDraftGivenBack, this, [this](const QString &typed) {
+        // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
+        QTextCursor start(Memo1->document());
+        start.insertText(Memo1->document()->isEmpty() ? typed : typed + u'\n');
+    });
+    connect(&actions_, &ConversationActions::inFlightChanged, this,
+            [this](ActionKind kind, qint32, bool busy) {
+                if (kind == ActionKind::Ban)
+                    setBanEnabled(!busy);
+                else if (kind == ActionKind::Save)
+                    Button2->setEnabled(!busy);
             });
     connect(this, &ChatPage::sendRequested, this, [this] { (void)Image2Click(); });
     connect(Image2, &ClickLabel::clicked, this, &ChatPage::requestSend);
@@ -280,19 +291,34 @@ QCoro::Task<> ChatPage::Image2Click() {
     const qint32 recipient = state_.Conversations.shownId();
     if (recipient < 0)
         co_return;
-    const QString now = FormatLocalNow(QDateTime::currentDateTime());
     const QStringList lines = displayedLines();
-    const QString text = PrepareMessageText(lines);
-    // The time is written while the lines are processed, so an empty box leaves it empty.
-    const QString timeText = lines.isEmpty() ? QString() : now;
     const QString typed = Memo1->toPlainText();
     Memo1->clear();
-    const QString block = OperatorBlock(timeText, state_.OperatorName, text);
-    state_.Conversations.appendOwnBlock(recipient, block);
-    // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
-    // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
-    OutgoingMessage message{.userid = recipient, .msg = text, .typed = typed, .block = block};
-    co_await api_.messages().send(std::move(message));
+    co_await actions_.send(recipient, lines, typed);
+}
+
+void ChatPage::storeShown() {
+    const ConversationsModel &conversations = state_.Conversations;
+    if (conversations.list().curuser <= 0 || !conversations.find(conversations.shownId()))
+        return;
+    state_.Conversations.store(conversations.shownId(), Memo1->toPlainText(), Edit1->text(), Edit2->text(),
+                               Edit3->text(), Memo2->toPlainText());
+}
+
+void ChatPage::switchTo(qint32 id) {
+    storeShown();
+    const TUserDialog *entry = state_.Conversations.find(id);
+    if (!entry)
+        return;
+    fillDetails(*entry);
+    Memo1->setPlainText(entry->optypemsg);
+    WebBrowser1->ShowTranscript(entry->innerHTML);
+    state_.Conversations.show(id);
+}
+
+void ChatPage::setBanEnabled(bool enabled) {
+    Label19->setEnabled(enabled);
+    Image7->setEnabled(enabled);
 }
 
 void ChatPage::Image3Click() {

@@ -17,6 +17,7 @@ class QTextEdit;
 namespace velmora {
 
 class ChatApi;
+class ConversationActions;
 struct AppState;
 class ElidedLabel;
 class TranscriptView;
@@ -27,8 +28,9 @@ class ChatPage : public QWidget {
     Q_OBJECT
 public:
     // Follows the shown conversation of `state`'s conversations: what an update or a send adds to its
-    // transcript, and the marks of sends that failed.
-    ChatPage(ChatApi &api, AppState &state, QWidget *parent = nullptr);
+    // transcript, and the marks and texts of sends that failed. Sends, bans and saves go through
+    // `actions`; their controls are off while they are in flight.
+    ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, QWidget *parent = nullptr);
 
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
@@ -38,6 +40,9 @@ public:
     void fillDetails(const TUserDialog &entry);
     // Page, time on site and pages viewed, and the typing strip; the visit count stays.
     void setVisitorStatus(const TUserTyping &status);
+    // Stores what the page holds into the shown conversation (draft and details), then shows
+    // conversation `id`: its details, its draft and its transcript.
+    void switchTo(qint32 id);
     // The page as it is before any conversation was shown: the greeting in the box, no details, an
     // empty transcript.
     void clearPage();
@@ -113,9 +118,12 @@ private:
     void buildDetails();
     void buildConversation();
     void requestSend();
+    void storeShown();
+    void setBanEnabled(bool enabled);
 
     ChatApi &api_;
     AppState &state_;
+    ConversationActions &actions_;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "actions/conversation_actions.h"
 #include "kit/fonts.h"
+#include "kit/message_box.h"
 #include "kit/owner_drawn_menu.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -36,6 +38,7 @@ const QString Online = QStringLiteral("В сети");
 const QString Away = QStringLiteral("Отошёл");
 const QColor OnlineColor(0x3C, 0xBD, 0x6C);
 const QColor AwayColor(0xEB, 0x6F, 0x2D);
+constexpr int kPickerLeftOffset = 22; // the picker opens this far left of "Передать диалог"
 
 QColor faceColor() {
     return QApplication::palette().color(QPalette::Button);
@@ -60,7 +63,8 @@ QWidget *makeTabSheet(QStackedWidget *pages, const QString &name) {
 } // namespace
 
 TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
-    : QWidget(parent), state_(state), api_(api), avatars_(new AvatarLoader(state, api, this)) {
+    : QWidget(parent), state_(state), api_(api), avatars_(new AvatarLoader(state, api, this)),
+      actions_(new ConversationActions(state, api, this)) {
     registerFonts();
     setObjectName(QStringLiteral("Form4"));
     setFont(tahomaFont(11));
@@ -96,15 +100,7 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
     connect(sitesPage, &SitesPage::siteRemovalConfirmed, this,
             [this](QLabel *label) { LabelSiteClose(label); });
 
-    actions_ = new ConversationActions(state_, api_,
-                                       ConversationScreen{.window = this,
-                                                          .page = chatPage,
-                                                          .column = dialogsColumn,
-                                                          .pages = PageControl1,
-                                                          .visitorsSheet = TabSheet3,
-                                                          .chatSheet = TabSheet4,
-                                                          .transferAnchor = chatPage->Label18},
-                                       this);
+    followActions();
     connect(dialogsColumn, &DialogsColumn::Panel14Click, this, &TForm4::Panel14Click);
     connect(dialogsColumn, &DialogsColumn::Label24Click, this, [this](qint32 id) { Label24Click(id); });
     connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
@@ -213,7 +209,7 @@ void TForm4::buildContentArea() {
     TabSheet2->layout()->addWidget(operatorsPage);
     visitorsPage = new VisitorsPage(state_, TabSheet3);
     TabSheet3->layout()->addWidget(visitorsPage);
-    chatPage = new ChatPage(api_, state_, TabSheet4);
+    chatPage = new ChatPage(api_, state_, *actions_, TabSheet4);
     TabSheet4->layout()->addWidget(chatPage);
 
     const auto loadAvatar = [this](const QString &name, QLabel *image) {
@@ -344,23 +340,10 @@ void TForm4::InsertSiteToScrollBox(int id, const QString &domain) {
 }
 
 QCoro::Task<> TForm4::LabelSiteClose(QLabel *label) {
-    QPointer<Panel> box(label ? qobject_cast<Panel *>(label->parentWidget()) : nullptr);
-    if (!box || !sitesPage->siteBoxes().contains(box.data()))
+    auto *box = label ? qobject_cast<Panel *>(label->parentWidget()) : nullptr;
+    if (!box || !sitesPage->siteBoxes().contains(box))
         co_return;
-    const QString domain = label->text();
-    const qint32 siteId = box->Tag;
-    QPointer<TForm4> self(this);
-    SitesPage::setRemovalEnabled(box, false);
-    const PostResult result = co_await api_.deleteSite(siteId);
-    if (!self || !box)
-        co_return;
-    if (!result.ok()) {
-        SitesPage::setRemovalEnabled(box, true);
-        co_return;
-    }
-    removeCaptionItems(OpsSites, domain);
-    removeCaptionItems(UsersSites, domain);
-    sitesPage->removeSiteBox(box);
+    co_await actions_->deleteSite(box->Tag);
 }
 
 QCoro::Task<> TForm4::DownloadJPG(QString name, QLabel *image) {
@@ -458,36 +441,31 @@ void TForm4::removeVisitorRow(qint32 id) {
     visitorsPage->removeVisitorRow(id);
 }
 
-void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
-    state_.Conversations.insert(entry);
-}
-
 void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
     if (notice_)
         notice_->FormShow(msg, username, sitename);
-    else if (noticeHook_)
-        noticeHook_(msg, username, sitename);
+}
+
+void TForm4::hideNotice() {
+    if (notice_)
+        notice_->hide();
 }
 
 void TForm4::setNotice(TForm6 *notice) {
     notice_ = notice;
-    actions_->setNotice(notice);
     if (notice)
-        notice->setHost(this);
+        connect(notice, &TForm6::answerRequested, this, &TForm4::showMainOnVisitors, Qt::UniqueConnection);
 }
 
 void TForm4::setPicker(TForm5 *picker) {
     picker_ = picker;
-    actions_->setPicker(picker);
     if (picker)
-        picker->setHost(this);
+        connect(picker, &TForm5::avatarWanted, avatars_, &AvatarLoader::DownloadJPG, Qt::UniqueConnection);
 }
 
 void TForm4::setVisitorCard(TForm7 *card) {
     card_ = card;
     QPointer<TForm7> target(card);
-    if (card)
-        card->setHost(this);
     disconnect(visitorsPage, &VisitorsPage::visitorCardRequested, this, nullptr);
     connect(visitorsPage, &VisitorsPage::visitorCardRequested, this, [target](const TUserSB &visitor) {
         if (!target)
@@ -528,40 +506,74 @@ void TForm4::showMainOnVisitors() {
     PageControl1->setCurrentWidget(TabSheet3);
 }
 
-void TForm4::showChatPage() {
-    PageControl1->setCurrentWidget(TabSheet4);
-}
-
-void TForm4::selectDialog(qint32 id) {
-    Panel14Click(id);
-}
-
-void TForm4::removeDialogForTransfer(qint32 id) {
-    actions_->dropConversation(id);
-}
-
-void TForm4::loadAvatar(const QString &name, QLabel *image) {
-    avatars_->DownloadJPG(name, image);
+void TForm4::followActions() {
+    ConversationActions &actions = *actions_;
+    connect(&actions, &ConversationActions::connectionLost, this,
+            [this] { showMessage(this, connectionLostText()); });
+    connect(&actions, &ConversationActions::visitorsPageWanted, this,
+            [this] { PageControl1->setCurrentWidget(TabSheet3); });
+    connect(&actions, &ConversationActions::closed, this, &TForm4::hideNotice);
+    connect(&actions, &ConversationActions::opened, this, [this](qint32 id) {
+        PageControl1->setCurrentWidget(TabSheet4);
+        Panel14Click(id);
+    });
+    // Parented to this window: the card hides once the box takes the focus.
+    connect(&actions, &ConversationActions::openFailed, this,
+            [this](const QString &message) { showMessage(this, message, QMessageBox::Critical); });
+    connect(&actions, &ConversationActions::inFlightChanged, this,
+            [this](ActionKind kind, qint32 key, bool busy) {
+                if (kind == ActionKind::Close) {
+                    if (Panel *row = dialogsColumn->row(key))
+                        DialogsColumn::closeLabel(row)->setEnabled(!busy);
+                } else if (kind == ActionKind::DeleteSite) {
+                    if (Panel *box = sitesPage->siteBox(key))
+                        SitesPage::setRemovalEnabled(box, !busy);
+                }
+            });
+    connect(&actions, &ConversationActions::siteDeleted, this, [this](qint32 siteId) {
+        Panel *box = sitesPage->siteBox(siteId);
+        if (!box)
+            return;
+        const QString domain = SitesPage::boxLabel(box)->text();
+        removeCaptionItems(OpsSites, domain);
+        removeCaptionItems(UsersSites, domain);
+        sitesPage->removeSiteBox(box);
+    });
 }
 
 void TForm4::Panel14Click(qint32 id) {
-    actions_->Panel14Click(id);
+    hideNotice();
+    chatPage->switchTo(id);
+    PageControl1->setCurrentWidget(TabSheet4);
 }
 
 QCoro::Task<> TForm4::Label24Click(qint32 id) {
-    return actions_->Label24Click(id);
+    co_await actions_->close(id);
 }
 
 QCoro::Task<> TForm4::Label19Click() {
-    return actions_->Label19Click();
+    co_await actions_->ban(state_.Conversations.detailsId());
 }
 
 void TForm4::Label18Click() {
-    actions_->Label18Click();
+    if (!picker_)
+        return;
+    picker_->show();
+    const QPoint anchor = chatPage->Label18->mapToGlobal(QPoint(0, 0));
+    picker_->move(anchor.x() - kPickerLeftOffset, anchor.y() - picker_->height());
+    picker_->raise();
+    picker_->activateWindow();
+
+    TOperators1 list;
+    list.reserve(state_.Operators.size());
+    for (const TOperator &op : std::as_const(state_.Operators))
+        list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
+    picker_->SetOpsWindow(list, state_.Conversations.detailsId());
 }
 
 QCoro::Task<> TForm4::Button2Click() {
-    return actions_->Button2Click();
+    co_await actions_->save(state_.Conversations.detailsId(), chatPage->Edit1->text(),
+                            chatPage->Edit2->text(), chatPage->Edit3->text(), chatPage->Memo2->toPlainText());
 }
 
 } // namespace velmora

@@ -15,8 +15,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -34,13 +32,8 @@ class VisitorsPage;
 // The console's main window: header, left column with the operator and the navigation, the
 // conversations column, and the content area whose pages only the program switches. Lives until
 // the process ends; closing it only asks the poll cycle to sign out and end. It is the view of the
-// poll cycle and the host of the chat page and of the three pop-ups.
-class TForm4 : public QWidget,
-               public SignInTarget,
-               public PollView,
-               public NoticeHost,
-               public CardHost,
-               public PickerHost {
+// poll cycle, holds the conversation actions and shows what they and the three pop-ups ask.
+class TForm4 : public QWidget, public SignInTarget, public PollView {
     Q_OBJECT
 public:
     TForm4(AppState &state, ChatApi &api, QWidget *parent = nullptr);
@@ -140,27 +133,17 @@ public:
     QString draftText() const override;
     void setVisitorStatus(const TUserTyping &status) override;
 
-    // Raises the incoming notice (Form6 once wired, else the hook).
+    // Raises the incoming notice, once it is wired.
     void FormShow(const QString &msg, const QString &username, const QString &sitename);
-    void setNoticeHook(std::function<void(QString, QString, QString)> hook) { noticeHook_ = std::move(hook); }
-    // The notice window: raised by the lists and the poll cycle, hidden by switching and closing.
+    // The notice window: raised by the lists and the poll cycle, hidden by switching and closing; its
+    // "Ответить" brings this window in front on the visitors page.
     void setNotice(TForm6 *notice);
     // The operator picker that the transfer opens.
     void setPicker(TForm5 *picker);
     // A click on a visitor row shows `card` at the cursor (kept on the screen) with that visitor.
     void setVisitorCard(TForm7 *card);
 
-    // NoticeHost
-    void showMainOnVisitors() override;
-    // CardHost: adds the conversation to the model (a listed one keeps its draft and transcript).
-    void InsertUserToDialogs(const TUserDialog &entry) override;
-    void showChatPage() override;
-    void selectDialog(qint32 id) override;
-    // PickerHost
-    void removeDialogForTransfer(qint32 id) override;
-    void loadAvatar(const QString &name, QLabel *image) override;
-
-    // Conversation switching and actions.
+    // The owner of the conversation actions; the pop-ups ask it too.
     ConversationActions &actions() { return *actions_; }
     void Panel14Click(qint32 id);          // a conversation row: store the shown one, load this one
     QCoro::Task<> Label24Click(qint32 id); // a row's "x": close that conversation
@@ -191,6 +174,12 @@ private:
     void buildContentArea();
     void buildTray();
     void showInFront();
+    // Shows the main window in front, gives the keyboard focus to the conversations list (ScrollBox1)
+    // and makes the visitors page (TabSheet3) the current page.
+    void showMainOnVisitors();
+    // Shows what the conversation actions report: boxes, pages, controls in flight, removed sites.
+    void followActions();
+    void hideNotice();
     // Another operator signed in: the conversations, visitors and operators of the last one go, and
     // the chat page and pop-ups show none of them.
     void forgetOperator();
@@ -203,7 +192,6 @@ private:
     QPointer<TForm6> notice_;
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;
-    std::function<void(QString, QString, QString)> noticeHook_;
 };
 
 } // namespace velmora

@@ -62,8 +62,7 @@ QUrl chimeSource() {
     return QUrl(QStringLiteral("qrc:/sounds/ding.wav"));
 }
 
-TForm6::TForm6(NoticeHost *host, QWidget *parent)
-    : QWidget(parent), host_(host), chime_(new QSoundEffect(this)) {
+TForm6::TForm6(QWidget *parent) : QWidget(parent), chime_(new QSoundEffect(this)) {
     setObjectName(QStringLiteral("Form6"));
     chime_->setObjectName(QStringLiteral("chime"));
     chime_->setSource(chimeSource());
@@ -160,8 +159,7 @@ void TForm6::Image1Click() {
 }
 
 void TForm6::Image2Click() {
-    if (host_)
-        host_->showMainOnVisitors();
+    emit answerRequested();
     hide();
 }
 

@@ -14,15 +14,6 @@ class QSoundEffect;
 
 namespace velmora {
 
-// What the notice asks of the main window.
-class NoticeHost {
-public:
-    virtual ~NoticeHost() = default;
-    // Shows the main window in front, gives the keyboard focus to the conversations list
-    // (ScrollBox1) and makes the visitors page (TabSheet3) the current page.
-    virtual void showMainOnVisitors() = 0;
-};
-
 // Top-left corner of the notice on a screen of `screen` size: 15 px from the right edge, 45 px from
 // the bottom edge.
 QPoint noticePosition(QSize screen);
@@ -36,9 +27,7 @@ QUrl chimeSource();
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm6(NoticeHost *host = nullptr, QWidget *parent = nullptr);
-
-    void setHost(NoticeHost *host) { host_ = host; }
+    explicit TForm6(QWidget *parent = nullptr);
 
     QLabel *Label2;     // heading "Входящее сообщение"
     QLabel *Image4;     // speech-bubble decoration
@@ -61,6 +50,9 @@ public:
 
 signals:
     void chimeStarted(); // the chime was asked to play
+    // "Ответить": the main window comes in front with the keyboard focus on the conversations list
+    // and the visitors page current.
+    void answerRequested();
 
 public slots:
     void Image1Click(); // close: hides
@@ -74,7 +66,6 @@ private:
     void ApplyRoundedRegion();
     void playChime();
 
-    NoticeHost *host_;
     QSoundEffect *chime_;      // loaded once, played for every chime
     bool chimeQueued_ = false; // a chime waits for the end of this turn
     QElapsedTimer chimeClock_; // since the chime last started

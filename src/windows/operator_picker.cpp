@@ -1,5 +1,6 @@
 #include "windows/operator_picker.h"
 
+#include "actions/conversation_actions.h"
 #include "kit/fonts.h"
 
 #include <QEvent>
@@ -27,7 +28,7 @@ int operatorTileTop(int k, int clientWidth) {
     return 50 * (k / perRow) + 10;
 }
 
-TForm5::TForm5(ChatApi &api, PickerHost *host, QWidget *parent) : QWidget(parent), api_(api), host_(host) {
+TForm5::TForm5(ConversationActions &actions, QWidget *parent) : QWidget(parent), actions_(actions) {
     setObjectName(QStringLiteral("Form5"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(160, 300);
@@ -78,8 +79,8 @@ void TForm5::SetOpsWindow(const TOperators1 &Operators1, qint32 userid) {
                               static_cast<QWidget *>(status), static_cast<QWidget *>(avatar)})
             watch(part);
         tile->show();
-        if (!op.jpgname.isEmpty() && host_)
-            host_->loadAvatar(op.jpgname, avatar);
+        if (!op.jpgname.isEmpty())
+            emit avatarWanted(op.jpgname, avatar);
         ScrollBox1->fitContent();
         content->resize(content->minimumSize().expandedTo(ScrollBox1->viewport()->size()));
         ScrollBox1->update();
@@ -114,23 +115,20 @@ QCoro::Task<> TForm5::ClickOpWindow(QObject *Sender) {
     if (!tile)
         co_return;
     const qint32 opid = tile->Tag;
-    const qint32 userid = TransferUserId;
-    // The conversation leaves this console first; the server is told afterwards.
-    if (host_)
-        host_->removeDialogForTransfer(userid);
-
     QPointer<TForm5> self(this);
     QPointer<QWidget> content = ScrollBox1->content();
     content->setEnabled(false);
-    const PostResult result = co_await api_.redirect(userid, opid);
+    const ActionOutcome outcome = co_await actions_.transfer(TransferUserId, opid);
     if (!self)
         co_return;
     if (content)
         content->setEnabled(true);
-    if (result.ok()) {
+    if (outcome == ActionOutcome::Done) {
         hide();
         co_return;
     }
+    if (outcome != ActionOutcome::Failed)
+        co_return;
     // The picker may have lost the focus (and hidden) while the post was in flight: it comes back
     // where it was, so that the operator can pick again.
     show();

@@ -2,7 +2,6 @@
 
 #include "kit/controls.h"
 #include "model/records.h"
-#include "service/chat_api.h"
 
 #include <QWidget>
 
@@ -12,16 +11,7 @@ class QLabel;
 
 namespace velmora {
 
-// What the operator picker asks of the main window.
-class PickerHost {
-public:
-    virtual ~PickerHost() = default;
-    // Takes conversation `id` off this console before the server hears of the transfer: the
-    // visitors page becomes current, curuser 0, and the conversation's entry and row go.
-    virtual void removeDialogForTransfer(qint32 id) = 0;
-    // Shows the avatar `name` in `image` (downloaded once, then cached).
-    virtual void loadAvatar(const QString &name, QLabel *image) = 0;
-};
+class ConversationActions;
 
 // Top of the k-th tile (0-based) in a scroll box of client width `clientWidth`: the tiles stand in
 // rows of P = clientWidth div 130 (at least 1), 50 px apart, the first at 10.
@@ -32,9 +22,7 @@ int operatorTileTop(int k, int clientWidth);
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
-    TForm5(ChatApi &api, PickerHost *host = nullptr, QWidget *parent = nullptr);
-
-    void setHost(PickerHost *host) { host_ = host; }
+    explicit TForm5(ConversationActions &actions, QWidget *parent = nullptr);
 
     Panel *Panel1;         // fills the picker
     ScrollBox *ScrollBox1; // the tiles
@@ -49,10 +37,13 @@ public:
     // Tile handlers; `Sender` is a tile or a label or picture on one.
     void CursorOpWindow(QObject *Sender);    // mouse move: the tile turns #EEEEEE
     void CursorOutOpWindow(QObject *Sender); // mouse leave: the tile turns white
-    // Removes the conversation here, then asks the server to redirect it to the tile's operator;
-    // success hides the picker, a failure shows it again in front (also when it lost the focus
-    // meanwhile) without a word.
+    // Hands the conversation to the tile's operator (it leaves this console first); success hides the
+    // picker, a failure shows it again in front (also when it lost the focus meanwhile) without a word.
     QCoro::Task<> ClickOpWindow(QObject *Sender);
+
+signals:
+    // A tile's avatar `name` is to be shown in `image` (downloaded once, then cached).
+    void avatarWanted(const QString &name, QLabel *image);
 
 protected:
     bool event(QEvent *event) override;
@@ -62,8 +53,7 @@ private:
     Panel *tileOf(QObject *sender) const;
     void watch(QWidget *widget);
 
-    ChatApi &api_;
-    PickerHost *host_;
+    ConversationActions &actions_;
     QObject *pressed_ = nullptr; // the tile part that got the left button press
 };
 

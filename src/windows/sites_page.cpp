@@ -108,6 +108,13 @@ void SitesPage::confirmRemoval(Panel *box) {
     question->open();
 }
 
+Panel *SitesPage::siteBox(qint32 id) const {
+    for (Panel *box : boxes_)
+        if (box->Tag == id)
+            return box;
+    return nullptr;
+}
+
 void SitesPage::removeSiteBox(Panel *box) {
     if (!boxes_.removeOne(box))
         return;

@@ -22,6 +22,8 @@ public:
     Panel *addSiteBox(qint32 id, const QString &domain);
     // The boxes in list order.
     QList<Panel *> siteBoxes() const { return boxes_; }
+    // The box of site `id`, or null.
+    Panel *siteBox(qint32 id) const;
     // Destroys `box` and places the remaining boxes again at 30 * i + 10.
     void removeSiteBox(Panel *box);
     // Destroys every box.

@@ -1,14 +1,8 @@
 #include "windows/visitor_card.h"
 
-#include "sync/open_user_dialog.h"
-
-#include "document/message_blocks.h"
+#include "actions/conversation_actions.h"
 #include "kit/fonts.h"
-#include "kit/message_box.h"
 #include "kit/pictures.h"
-#include "service/json_access.h"
-#include "sync/answer_parsers.h"
-#include "sync/local_time.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -48,29 +42,7 @@ void setValue(QLabel *label, const QString &text) {
 
 } // namespace
 
-TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript) {
-    TUserDialog entry;
-    entry.id = user.id;
-    entry.newmsgcnt = QString();
-    entry.name = user.name.isEmpty() ? user.ip : user.name;
-    entry.phone = user.phone;
-    entry.email = user.email;
-    entry.comment = comment;
-    entry.ip = user.ip;
-    entry.urlfrom = user.urlfrom;
-    entry.urlto = user.urlto;
-    entry.view = user.view;
-    entry.onsitetime = user.onsitetime;
-    entry.pageviews = user.pageviews;
-    entry.visits = user.visits;
-    entry.optypemsg = kGreeting;
-    entry.innerHTML = transcript;
-    entry.msgtime = user.msgtime;
-    entry.visittime = user.visittime;
-    return entry;
-}
-
-TForm7::TForm7(ChatApi &api, CardHost *host, QWidget *parent) : QWidget(parent), api_(api), host_(host) {
+TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent), actions_(actions) {
     setObjectName(QStringLiteral("Form7"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(180, 458);
@@ -117,6 +89,11 @@ TForm7::TForm7(ChatApi &api, CardHost *host, QWidget *parent) : QWidget(parent),
     Image1->setPixmap(picture(QStringLiteral("start_dialog_button"), QSize(111, 23)));
     Image1->setCursor(Qt::PointingHandCursor);
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
+    connect(&actions_, &ConversationActions::inFlightChanged, this,
+            [this](ActionKind kind, qint32, bool busy) {
+                if (kind == ActionKind::Open)
+                    Image1->setEnabled(!busy);
+            });
 }
 
 void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
@@ -135,50 +112,20 @@ void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
 }
 
 QCoro::Task<> TForm7::Image1Click() {
-    if (opening_)
-        co_return;
-    opening_ = true;
-    Image1->setEnabled(false);
     QPointer<TForm7> self(this);
     // The conversation opened is the visitor shown now, even if the card is refilled meanwhile.
     const TUserSB1 user = CardUser;
     const QString commentAtStart = Memo2->toPlainText();
-    const quint64 generation = api_.sessionGeneration();
+    const ActionOutcome outcome = co_await actions_.open(user, [self, user, commentAtStart] {
+        return self && self->CardUser.id == user.id ? self->Memo2->toPlainText() : commentAtStart;
+    });
+    // Opened, or opened in a session that has ended (nothing of it joins the next one).
+    if (self && (outcome == ActionOutcome::Done || outcome == ActionOutcome::Stale))
+        hide();
+}
 
-    TStartOTUD1 messages = co_await OpenUserDialog(api_, user.id);
-    if (!self)
-        co_return;
-    opening_ = false;
-    Image1->setEnabled(true);
-    if (api_.sessionGeneration() != generation) {
-        hide(); // opened in a session that has ended: nothing of it joins the next one
-        co_return;
-    }
-
-    CardMessages = std::move(messages);
-    QString blocks;
-    try {
-        for (const TStartOTUDItem &m : std::as_const(CardMessages))
-            blocks += MessageBlock(KindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
-    } catch (const AnswerError &error) {
-        // Parented to the main window: the card hides once the box takes the focus.
-        showMessage(parentWidget(), QString::fromUtf8(error.what()), QMessageBox::Critical);
-        co_return;
-    }
-
-    // The comment box's current text, unless the card was refilled for another visitor meanwhile.
-    const QString comment = CardUser.id == user.id ? Memo2->toPlainText() : commentAtStart;
-    TUserDialog entry = cardDialog(user, comment, kTranscriptOpening + blocks + kTranscriptClosing);
-    // The transcript holds every message the opening returned, also those written after the card was
-    // filled: the next update must ask only for what is newer, or those would come twice.
-    for (const TStartOTUDItem &m : std::as_const(CardMessages))
-        entry.msgtime = qMax(entry.msgtime.str(), m.dtime);
-    if (host_) {
-        host_->InsertUserToDialogs(entry);
-        host_->showChatPage();
-        host_->selectDialog(entry.id);
-    }
-    hide();
+bool TForm7::opening() const {
+    return actions_.inFlight(ActionKind::Open);
 }
 
 bool TForm7::event(QEvent *event) {

@@ -2,7 +2,6 @@
 
 #include "kit/controls.h"
 #include "model/records.h"
-#include "service/chat_api.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -14,21 +13,7 @@ class QPlainTextEdit;
 
 namespace velmora {
 
-// What the visitor card asks of the main window.
-class CardHost {
-public:
-    virtual ~CardHost() = default;
-    // Adds the conversation (entry and row) or rewrites the one with the same id.
-    virtual void InsertUserToDialogs(const TUserDialog &entry) = 0;
-    // Makes the chat page (TabSheet4) the current page.
-    virtual void showChatPage() = 0;
-    // Selects conversation `id` exactly as a click on its row does.
-    virtual void selectDialog(qint32 id) = 0;
-};
-
-// The entry that starts a conversation from the card: `displayName` (name or IP), `comment` (the
-// comment box's text), `transcript` (opening, blocks, closing), the rest from `user`.
-TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript);
+class ConversationActions;
 
 // The visitor card: a frameless window with what the console knows of a visitor and a button that
 // starts a conversation. Created once; hides when it loses the focus, also while a conversation it
@@ -36,9 +21,7 @@ TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QStrin
 class TForm7 : public QWidget {
     Q_OBJECT
 public:
-    TForm7(ChatApi &api, CardHost *host = nullptr, QWidget *parent = nullptr);
-
-    void setHost(CardHost *host) { host_ = host; }
+    explicit TForm7(ConversationActions &actions, QWidget *parent = nullptr);
 
     Panel *Panel1;         // fills the card
     QLineEdit *Edit1;      // name
@@ -64,24 +47,22 @@ public:
     QLabel *Label17;       // visits
     ClickLabel *Image1;    // "НАЧАТЬ ДИАЛОГ": starts the conversation
 
-    TUserSB1 CardUser;        // the visitor shown
-    TStartOTUD1 CardMessages; // the messages fetched when the conversation is started
+    TUserSB1 CardUser; // the visitor shown
 
     // Fills the card with `UserSB`; empty name, phone, e-mail and comment show placeholders.
     void SetUserInfo(const TUserSB1 &UserSB);
-    // Opens the conversation on the server, adds it with its transcript, shows and selects it, hides.
-    // A message time that cannot be read ends it with an error box; nothing is added then.
+    // Asks for the conversation with the shown visitor to be opened (it is then shown), and hides once
+    // it is. The conversation takes the comment box's text as it is when the opening ends, unless the
+    // card was refilled for another visitor meanwhile. A failed opening leaves the card as it is.
     QCoro::Task<> Image1Click();
-    // True while Image1Click waits for the server.
-    bool opening() const { return opening_; }
+    // True while an opening waits for the server.
+    bool opening() const;
 
 protected:
     bool event(QEvent *event) override;
 
 private:
-    ChatApi &api_;
-    CardHost *host_;
-    bool opening_ = false;
+    ConversationActions &actions_;
 };
 
 } // namespace velmora

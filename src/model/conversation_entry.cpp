@@ -1,0 +1,27 @@
+#include "model/conversation_entry.h"
+
+namespace velmora {
+
+TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript) {
+    TUserDialog entry;
+    entry.id = user.id;
+    entry.newmsgcnt = QString();
+    entry.name = user.name.isEmpty() ? user.ip : user.name;
+    entry.phone = user.phone;
+    entry.email = user.email;
+    entry.comment = comment;
+    entry.ip = user.ip;
+    entry.urlfrom = user.urlfrom;
+    entry.urlto = user.urlto;
+    entry.view = user.view;
+    entry.onsitetime = user.onsitetime;
+    entry.pageviews = user.pageviews;
+    entry.visits = user.visits;
+    entry.optypemsg = kGreeting;
+    entry.innerHTML = transcript;
+    entry.msgtime = user.msgtime;
+    entry.visittime = user.visittime;
+    return entry;
+}
+
+} // namespace velmora
