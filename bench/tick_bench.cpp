@@ -223,7 +223,7 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     for (const TUserDialog &d : ParseDialogs(ParseAnswerObject(rec.first))) {
         TUserDialog entry = d;
         entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
-        form.InsertUserToDialogs(entry);
+        rig.state.Conversations.insert(entry);
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.
     const auto tick = [&](const QByteArray &answer) {

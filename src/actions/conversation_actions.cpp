@@ -30,27 +30,26 @@ ConversationActions::ConversationActions(AppState &state, ChatApi &api, QObject 
             [this](const OutgoingMessage &message) { giveBack(message, false); });
 }
 
-QCoro::Task<std::pair<ActionOutcome, PostResult>>
-ConversationActions::attempt(ActionKind kind, qint32 key, bool tell,
-                             std::function<QCoro::Task<PostResult>()> post) {
+QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 key, bool tell,
+                                                        const Post &post) {
     const Key running = keyOf(kind, key);
     if (inFlight_.contains(running))
-        co_return std::pair{ActionOutcome::Skipped, PostResult{}};
+        co_return ActionOutcome::Skipped;
     inFlight_.insert(running);
     emit inFlightChanged(kind, key, true);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
-    PostResult result = co_await post();
+    const PostResult result = co_await post();
     if (!self)
-        co_return std::pair{ActionOutcome::Stale, PostResult{}};
+        co_return ActionOutcome::Stale;
     inFlight_.remove(running);
     emit inFlightChanged(kind, key, false);
     if (result.ok())
-        co_return std::pair{ActionOutcome::Done, std::move(result)};
+        co_return ActionOutcome::Done;
     // A box about a session that has ended would stand over the next one.
     if (tell && generation == state_.SessionGeneration)
         emit connectionLost();
-    co_return std::pair{ActionOutcome::Failed, std::move(result)};
+    co_return ActionOutcome::Failed;
 }
 
 QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QString typed) {
@@ -79,8 +78,8 @@ void ConversationActions::dropConversation(qint32 id) {
 }
 
 QCoro::Task<ActionOutcome> ConversationActions::close(qint32 id) {
-    const auto [outcome, result] =
-        co_await attempt(ActionKind::Close, id, true, [this, id] { return api_.userClose(id); });
+    const Post post = [this, id] { return api_.userClose(id); };
+    const ActionOutcome outcome = co_await attempt(ActionKind::Close, id, true, post);
     if (outcome != ActionOutcome::Done)
         co_return outcome;
     emit closed(id);
@@ -91,8 +90,8 @@ QCoro::Task<ActionOutcome> ConversationActions::close(qint32 id) {
 }
 
 QCoro::Task<ActionOutcome> ConversationActions::ban(qint32 id) {
-    const auto [outcome, result] = co_await attempt(
-        ActionKind::Ban, 0, true, [this, id] { return api_.ban(id, kBanDays, kBanComment); });
+    const Post post = [this, id] { return api_.ban(id, kBanDays, kBanComment); };
+    const ActionOutcome outcome = co_await attempt(ActionKind::Ban, 0, true, post);
     if (outcome != ActionOutcome::Done)
         co_return outcome;
     if (state_.Conversations.shownId() == id || state_.Conversations.shownId() < 0) {
@@ -107,8 +106,8 @@ QCoro::Task<ActionOutcome> ConversationActions::ban(qint32 id) {
 
 QCoro::Task<ActionOutcome> ConversationActions::save(qint32 id, QString name, QString phone, QString email,
                                                      QString comment) {
-    const auto [outcome, result] = co_await attempt(
-        ActionKind::Save, 0, true, [&] { return api_.saveUserComment(id, name, phone, email, comment); });
+    const Post post = [&] { return api_.saveUserComment(id, name, phone, email, comment); };
+    const ActionOutcome outcome = co_await attempt(ActionKind::Save, 0, true, post);
     co_return outcome;
 }
 
@@ -117,12 +116,12 @@ QCoro::Task<ActionOutcome> ConversationActions::transfer(qint32 id, qint32 opid)
         co_return ActionOutcome::Skipped;
     // The conversation leaves this console first; the server is told afterwards.
     dropConversation(id);
-    const auto [outcome, result] = co_await attempt(ActionKind::Transfer, 0, false,
-                                                    [this, id, opid] { return api_.redirect(id, opid); });
+    const Post post = [this, id, opid] { return api_.redirect(id, opid); };
+    const ActionOutcome outcome = co_await attempt(ActionKind::Transfer, 0, false, post);
     co_return outcome;
 }
 
-QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, std::function<QString()> comment) {
+QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::function<QString()> &comment) {
     const Key running = keyOf(ActionKind::Open, 0);
     if (inFlight_.contains(running))
         co_return ActionOutcome::Skipped;
@@ -157,8 +156,8 @@ QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, std::functio
 }
 
 QCoro::Task<ActionOutcome> ConversationActions::deleteSite(qint32 siteId) {
-    const auto [outcome, result] = co_await attempt(ActionKind::DeleteSite, siteId, false,
-                                                    [this, siteId] { return api_.deleteSite(siteId); });
+    const Post post = [this, siteId] { return api_.deleteSite(siteId); };
+    const ActionOutcome outcome = co_await attempt(ActionKind::DeleteSite, siteId, false, post);
     if (outcome == ActionOutcome::Done)
         emit siteDeleted(siteId);
     co_return outcome;

@@ -53,8 +53,10 @@ public:
     // Hands conversation `id` to operator `opid`: it leaves this console first, then the server hears.
     QCoro::Task<ActionOutcome> transfer(qint32 id, qint32 opid);
     // Opens the conversation with `user` on the server and adds it with its messages so far; `comment`
-    // gives the comment the conversation takes, asked once the opening has ended.
-    QCoro::Task<ActionOutcome> open(TUserSB1 user, std::function<QString()> comment);
+    // gives the comment the conversation takes, asked once the opening has ended. (`comment` is a
+    // reference: the caller keeps it, named, until the opening ends; g++ 12 destroys a temporary
+    // handed to a coroutine twice.)
+    QCoro::Task<ActionOutcome> open(TUserSB1 user, const std::function<QString()> &comment);
     // Removes site `siteId` from the operator's sites.
     QCoro::Task<ActionOutcome> deleteSite(qint32 siteId);
 
@@ -80,12 +82,12 @@ private:
     using Key = QPair<int, qint32>;
     static Key keyOf(ActionKind kind, qint32 key) { return {int(kind), key}; }
 
+    using Post = std::function<QCoro::Task<PostResult>()>;
     // The shared pattern: runs `post` unless `kind` is in flight for `key`, marking it in flight
-    // meanwhile. A failure the operator is told of raises connectionLost() while the session lasts.
-    // Returns the post's result, or the outcome that stops the caller (Skipped, Stale, or this owner
-    // was destroyed: Stale too, and then nothing of it may be touched).
-    QCoro::Task<std::pair<ActionOutcome, PostResult>> attempt(ActionKind kind, qint32 key, bool tell,
-                                                              std::function<QCoro::Task<PostResult>()> post);
+    // meanwhile. A failure the operator is told of (`tell`) raises connectionLost() while the session
+    // lasts. Stale: this owner was destroyed meanwhile, and nothing of it may be touched. (`post` is
+    // the caller's named object: see open().)
+    QCoro::Task<ActionOutcome> attempt(ActionKind kind, qint32 key, bool tell, const Post &post);
     // A message that did not reach the server goes back into its own conversation, before whatever
     // was typed there since, and its block is marked as not delivered; `tell` shows the connection
     // message. A conversation that has ended here meanwhile has nowhere to take it.

@@ -4,8 +4,9 @@ namespace velmora {
 
 Console::Console(const ServerConfig &config)
     : client(config), mainSlot(client), secondSlot(client), api(client, state, mainSlot, secondSlot),
-      form4(state, api), session(state, api, form4), signInScreen(session), form5(form4.actions()), form6(),
+      form4(state, api), session(state, api), signInScreen(session), form5(form4.actions()), form6(),
       form7(form4.actions()), poll(state, api, form4) {
+    form4.followSession(session);
     form4.setPicker(&form5);
     form4.setNotice(&form6);
     form4.setVisitorCard(&form7);

@@ -6,7 +6,6 @@
 #include "session/credential_store.h"
 #include "session/login_answer.h"
 #include "session/session_events.h"
-#include "session/sign_in_target.h"
 
 namespace velmora {
 
@@ -42,7 +41,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             showSignInWindow(login);
             co_return;
         }
-        target_.setLastAnswerText(QString::fromUtf8(answer.body));
+        emit events_.answerTextChanged(QString::fromUtf8(answer.body));
         const QJsonObject keys = LoginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
             // A refusal says why when the server gave a reason.
@@ -52,18 +51,19 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        target_.beginSession(OperatorKey(api_.client().config().apiHost, id));
+        emit events_.sessionBegun(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         if (!avatar.isEmpty())
-            target_.loadOperatorAvatar(avatar, false);
-        target_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
-        target_.clearSites(true);
-        InsertAnswerSites(state_, target_, answer.body);
-        target_.appendFixedMenuItems(true);
+            emit events_.operatorAvatarChanged(avatar, false);
+        state_.OperatorName = GetJsonString(keys, QStringLiteral("name"));
+        emit events_.operatorNameChanged(state_.OperatorName);
+        emit events_.sitesCleared(true);
+        InsertAnswerSites(state_, events_, answer.body);
+        emit events_.sitesListed(true);
 
         emit events_.signedIn();
         state_.ExitRequested = false;
-        target_.showSignedIn();
+        emit events_.mainWindowWanted();
     } catch (const std::exception &error) {
         // Whatever went wrong, the operator ends at the sign-in window, never at an empty main window.
         emit events_.flowFailed(QString::fromUtf8(error.what()));
@@ -72,7 +72,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
 }
 
 void AutoSignIn::showSignInWindow(const QString &login) {
-    target_.hideMain();
+    emit events_.mainWindowDismissed();
     emit events_.signInWindowRequested(login == Zero ? QString() : login);
 }
 

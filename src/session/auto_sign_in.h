@@ -9,16 +9,14 @@ namespace velmora {
 class ChatApi;
 class CredentialStore;
 class SessionEvents;
-class SignInTarget;
 
 // The automatic sign-in at start-up with the remembered credentials. When none are remembered, or
 // the server cannot be reached or refuses them, the sign-in window is asked for instead, its e-mail
 // box filled with the remembered e-mail. What the operator must be told goes out through `events`.
 class AutoSignIn {
 public:
-    AutoSignIn(AppState &state, ChatApi &api, SignInTarget &target, SessionEvents &events,
-               CredentialStore &store)
-        : state_(state), api_(api), target_(target), events_(events), store_(store) {}
+    AutoSignIn(AppState &state, ChatApi &api, SessionEvents &events, CredentialStore &store)
+        : state_(state), api_(api), events_(events), store_(store) {}
 
     // The routine of the one-shot start-up timer.
     QCoro::Task<> AutoSignInTimerProc();
@@ -27,7 +25,6 @@ private:
     void showSignInWindow(const QString &login);
     AppState &state_;
     ChatApi &api_;
-    SignInTarget &target_;
     SessionEvents &events_;
     CredentialStore &store_;
 };

@@ -2,7 +2,7 @@
 
 #include "service/json_access.h"
 #include "session/parse_sites.h"
-#include "session/sign_in_target.h"
+#include "session/session_events.h"
 
 #include <QJsonDocument>
 
@@ -17,11 +17,11 @@ QString OperatorKey(const QString &apiHost, const QString &id) {
     return apiHost + u'\n' + id;
 }
 
-void InsertAnswerSites(AppState &state, SignInTarget &target, const QByteArray &answer) {
+void InsertAnswerSites(AppState &state, SessionEvents &events, const QByteArray &answer) {
     state.Sites = ParseSites(answer);
     const TSitesArray sites = state.Sites; // the boxes are made from this answer's copy
     for (const TSite &site : sites)
-        target.InsertSiteToScrollBox(ToInt32(site.id), site.site);
+        emit events.siteAdded(ToInt32(site.id), site.site);
 }
 
 } // namespace velmora

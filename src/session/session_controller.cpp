@@ -4,9 +4,9 @@
 
 namespace velmora {
 
-SessionController::SessionController(AppState &state, ChatApi &api, SignInTarget &target, QObject *parent)
-    : SessionEvents(parent), state_(state), signIn_(state, api, target, *this, store_),
-      autoSignIn_(state, api, target, *this, store_), signOut_(state, api, target, *this, store_) {}
+SessionController::SessionController(AppState &state, ChatApi &api, QObject *parent)
+    : SessionEvents(parent), state_(state), signIn_(state, api, *this, store_),
+      autoSignIn_(state, api, *this, store_), signOut_(state, api, *this, store_) {}
 
 SessionController::~SessionController() = default;
 

@@ -10,14 +10,13 @@
 namespace velmora {
 
 class ChatApi;
-class SignInTarget;
 
 // Owns the remembered credentials and the session flows; reports what they found through its
 // signals (SessionEvents). The application wires the main window and the sign-in window to it.
 class SessionController : public SessionEvents {
     Q_OBJECT
 public:
-    SessionController(AppState &state, ChatApi &api, SignInTarget &target, QObject *parent = nullptr);
+    SessionController(AppState &state, ChatApi &api, QObject *parent = nullptr);
     ~SessionController() override;
 
     CredentialStore &credentials() { return store_; }

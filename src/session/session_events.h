@@ -30,6 +30,30 @@ signals:
     void signInWindowRequested(const QString &login);
     // Signed out: the sign-in window comes back, the e-mail kept and the password box emptied.
     void signedOut();
+
+    // What an accepted sign-in brings to the main window, in this order.
+    // The sign-in named `operatorKey` (OperatorKey). When it names another operator than the last
+    // accepted one, the console starts empty: no conversation, draft, transcript or visitor of the
+    // other operator stays. The same operator again keeps them.
+    void sessionBegun(const QString &operatorKey);
+    // The operator's avatar: `name` is the avatar text of the answer (or the default avatar URL);
+    // `proportional` makes the picture scale proportionally.
+    void operatorAvatarChanged(const QString &name, bool proportional);
+    // The operator's name (also in AppState::OperatorName).
+    void operatorNameChanged(const QString &name);
+    // The raw text of the last login answer (automatic sign-in).
+    void answerTextChanged(const QString &text);
+    // The sites go from the lists and the filter menus (the departments too when `departmentsToo`).
+    void sitesCleared(bool departmentsToo);
+    // One site of the answer, in order.
+    void siteAdded(int id, const QString &domain);
+    // The sites are listed: the fixed closing items of the filter menus follow ("-" and "Всех сайтах",
+    // "-" and "Все сайты", and when `departmentsToo` "-" and "Все отделы").
+    void sitesListed(bool departmentsToo);
+    // The main window comes up and the poll cycle starts (the only one that runs).
+    void mainWindowWanted();
+    // The main window hides (the sign-in window is asked for separately).
+    void mainWindowDismissed();
 };
 
 } // namespace velmora

@@ -6,7 +6,6 @@
 #include "session/credential_store.h"
 #include "session/login_answer.h"
 #include "session/session_events.h"
-#include "session/sign_in_target.h"
 
 namespace velmora {
 
@@ -44,22 +43,23 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        target_.beginSession(OperatorKey(api_.client().config().apiHost, id));
+        emit events_.sessionBegun(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
-        target_.loadOperatorAvatar(avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar,
-                                   true);
-        target_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
+        emit events_.operatorAvatarChanged(
+            avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar, true);
+        state_.OperatorName = GetJsonString(keys, QStringLiteral("name"));
+        emit events_.operatorNameChanged(state_.OperatorName);
         // Departments too: every sign-in leaves the department menu with its two fixed items only.
-        target_.clearSites(true);
-        InsertAnswerSites(state_, target_, answer.body);
-        target_.appendFixedMenuItems(true);
+        emit events_.sitesCleared(true);
+        InsertAnswerSites(state_, events_, answer.body);
+        emit events_.sitesListed(true);
 
         if (!co_await store_.rememberSignIn(login, password, remember) && store_.takeKeychainNotice())
             emit events_.keychainUnavailable();
         emit events_.signedIn();
         state_.ExitRequested = false;
         state_.SignedOut = false;
-        target_.showSignedIn();
+        emit events_.mainWindowWanted();
     } catch (const std::exception &error) {
         emit events_.flowFailed(QString::fromUtf8(error.what()));
     }

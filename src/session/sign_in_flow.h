@@ -11,16 +11,14 @@ namespace velmora {
 class ChatApi;
 class CredentialStore;
 class SessionEvents;
-class SignInTarget;
 
 // The sign-in with what the operator typed: token, login, the operator's avatar, name and sites, the
 // remembered credentials, then the main window with its poll cycle. What the operator must be told
 // goes out through `events`.
 class SignInFlow {
 public:
-    SignInFlow(AppState &state, ChatApi &api, SignInTarget &target, SessionEvents &events,
-               CredentialStore &store)
-        : state_(state), api_(api), target_(target), events_(events), store_(store) {}
+    SignInFlow(AppState &state, ChatApi &api, SessionEvents &events, CredentialStore &store)
+        : state_(state), api_(api), events_(events), store_(store) {}
 
     // True when both the e-mail and the password have at least two characters; otherwise a sign-in
     // sends nothing.
@@ -32,7 +30,6 @@ public:
 private:
     AppState &state_;
     ChatApi &api_;
-    SignInTarget &target_;
     SessionEvents &events_;
     CredentialStore &store_;
 };

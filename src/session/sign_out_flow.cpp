@@ -3,7 +3,6 @@
 #include "service/chat_api.h"
 #include "session/credential_store.h"
 #include "session/session_events.h"
-#include "session/sign_in_target.h"
 
 namespace velmora {
 
@@ -12,7 +11,7 @@ QCoro::Task<> SignOutFlow::Label5Click() {
     const quint64 generation = ++state_.SessionGeneration;
     // Messages not yet posted belong to this session: they go back into their drafts.
     api_.messages().withdrawWaiting();
-    target_.hideMain();
+    emit events_.mainWindowDismissed();
     emit events_.signedOut(); // the password is typed anew; the e-mail stays
     const PostResult result = co_await api_.logout();
     // A sign-in begun meanwhile owns the screen and the remembered credentials now.

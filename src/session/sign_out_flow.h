@@ -9,14 +9,12 @@ namespace velmora {
 class ChatApi;
 class CredentialStore;
 class SessionEvents;
-class SignInTarget;
 
 // Sign-out: back to the sign-in window, the logout on the server, then the credentials forgotten.
 class SignOutFlow {
 public:
-    SignOutFlow(AppState &state, ChatApi &api, SignInTarget &target, SessionEvents &events,
-                CredentialStore &store)
-        : state_(state), api_(api), target_(target), events_(events), store_(store) {}
+    SignOutFlow(AppState &state, ChatApi &api, SessionEvents &events, CredentialStore &store)
+        : state_(state), api_(api), events_(events), store_(store) {}
 
     // A click on "Выход" in the main window.
     QCoro::Task<> Label5Click();
@@ -24,7 +22,6 @@ public:
 private:
     AppState &state_;
     ChatApi &api_;
-    SignInTarget &target_;
     SessionEvents &events_;
     CredentialStore &store_;
 };

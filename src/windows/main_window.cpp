@@ -7,6 +7,7 @@
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
 #include "service/product.h"
+#include "session/session_events.h"
 #include "windows/autostart.h"
 #include "windows/avatar_loader.h"
 #include "windows/chat_page.h"
@@ -333,6 +334,18 @@ void TForm4::Label4Click() {
     PageControl1->setCurrentWidget(TabSheet3);
 }
 
+void TForm4::followSession(SessionEvents &events) {
+    connect(&events, &SessionEvents::sessionBegun, this, &TForm4::beginSession);
+    connect(&events, &SessionEvents::operatorAvatarChanged, this, &TForm4::loadOperatorAvatar);
+    connect(&events, &SessionEvents::operatorNameChanged, this, &TForm4::setOperatorName);
+    connect(&events, &SessionEvents::answerTextChanged, this, &TForm4::setLastAnswerText);
+    connect(&events, &SessionEvents::sitesCleared, this, &TForm4::clearSites);
+    connect(&events, &SessionEvents::siteAdded, this, &TForm4::InsertSiteToScrollBox);
+    connect(&events, &SessionEvents::sitesListed, this, &TForm4::appendFixedMenuItems);
+    connect(&events, &SessionEvents::mainWindowWanted, this, &TForm4::showSignedIn);
+    connect(&events, &SessionEvents::mainWindowDismissed, this, &TForm4::hideMain);
+}
+
 void TForm4::InsertSiteToScrollBox(int id, const QString &domain) {
     sitesPage->addSiteBox(id, domain);
     addCaptionItem(OpsSites, domain);
@@ -356,7 +369,6 @@ void TForm4::loadOperatorAvatar(const QString &name, bool proportional) {
 }
 
 void TForm4::setOperatorName(const QString &name) {
-    state_.OperatorName = name;
     Label20->setText(name);
     Label20->adjustSize();
 }
@@ -572,8 +584,12 @@ void TForm4::Label18Click() {
 }
 
 QCoro::Task<> TForm4::Button2Click() {
-    co_await actions_->save(state_.Conversations.detailsId(), chatPage->Edit1->text(),
-                            chatPage->Edit2->text(), chatPage->Edit3->text(), chatPage->Memo2->toPlainText());
+    // Named: g++ 12 destroys a temporary handed to a coroutine twice.
+    const QString name = chatPage->Edit1->text();
+    const QString phone = chatPage->Edit2->text();
+    const QString email = chatPage->Edit3->text();
+    const QString comment = chatPage->Memo2->toPlainText();
+    co_await actions_->save(state_.Conversations.detailsId(), name, phone, email, comment);
 }
 
 } // namespace velmora

@@ -3,7 +3,6 @@
 #include "kit/controls.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
-#include "session/sign_in_target.h"
 #include "sync/poll_view.h"
 #include "windows/notice_window.h"
 #include "windows/operator_picker.h"
@@ -26,6 +25,7 @@ class ChatPage;
 class ConversationActions;
 class DialogsColumn;
 class OperatorsPage;
+class SessionEvents;
 class SitesPage;
 class VisitorsPage;
 
@@ -33,7 +33,7 @@ class VisitorsPage;
 // conversations column, and the content area whose pages only the program switches. Lives until
 // the process ends; closing it only asks the poll cycle to sign out and end. It is the view of the
 // poll cycle, holds the conversation actions and shows what they and the three pop-ups ask.
-class TForm4 : public QWidget, public SignInTarget, public PollView {
+class TForm4 : public QWidget, public PollView {
     Q_OBJECT
 public:
     TForm4(AppState &state, ChatApi &api, QWidget *parent = nullptr);
@@ -99,8 +99,11 @@ public:
     // Creation steps that belong to the window, in order.
     void FormCreate();
 
+    // Shows what the session flows report: the operator, the sites, the window coming and going.
+    void followSession(SessionEvents &events);
+
     // Sites list
-    void InsertSiteToScrollBox(int id, const QString &domain) override;
+    void InsertSiteToScrollBox(int id, const QString &domain);
     // Removes the site whose box holds `label` (its label 0): posts the removal, and on success drops
     // the address from both filter menus, destroys the box and places the rest again.
     QCoro::Task<> LabelSiteClose(QLabel *label);
@@ -108,15 +111,24 @@ public:
     // Avatars
     QCoro::Task<> DownloadJPG(QString name, QLabel *image);
 
-    // SignInTarget
-    void loadOperatorAvatar(const QString &name, bool proportional) override;
-    void setOperatorName(const QString &name) override;
-    void setLastAnswerText(const QString &text) override;
-    void clearSites(bool departmentsToo) override;
-    void appendFixedMenuItems(bool departmentsToo) override;
-    void showSignedIn() override;
-    void hideMain() override;
-    void beginSession(const QString &operatorKey) override;
+    // What a sign-in brings.
+    // The operator's avatar into Image8; `proportional` makes Image8 scale its picture proportionally.
+    void loadOperatorAvatar(const QString &name, bool proportional);
+    // Label20: the operator's name.
+    void setOperatorName(const QString &name);
+    // Memo3: the raw text of the last login answer (automatic sign-in).
+    void setLastAnswerText(const QString &text);
+    // Empties OpsSites and UsersSites (and Departments when `departmentsToo`), destroys every site box.
+    void clearSites(bool departmentsToo);
+    // The fixed closing items: "-" and "Всех сайтах" to OpsSites, "-" and "Все сайты" to UsersSites,
+    // and when `departmentsToo` first "-" and "Все отделы" to Departments.
+    void appendFixedMenuItems(bool departmentsToo);
+    // Shows the main window and asks for the poll cycle to start.
+    void showSignedIn();
+    // Hides the main window.
+    void hideMain();
+    // A sign-in was accepted for `operatorKey`; another operator than the last one starts empty.
+    void beginSession(const QString &operatorKey);
 
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon() override;

@@ -116,9 +116,10 @@ QCoro::Task<> TForm7::Image1Click() {
     // The conversation opened is the visitor shown now, even if the card is refilled meanwhile.
     const TUserSB1 user = CardUser;
     const QString commentAtStart = Memo2->toPlainText();
-    const ActionOutcome outcome = co_await actions_.open(user, [self, user, commentAtStart] {
+    const std::function<QString()> comment = [self, user, commentAtStart] {
         return self && self->CardUser.id == user.id ? self->Memo2->toPlainText() : commentAtStart;
-    });
+    };
+    const ActionOutcome outcome = co_await actions_.open(user, comment);
     // Opened, or opened in a session that has ended (nothing of it joins the next one).
     if (self && (outcome == ActionOutcome::Done || outcome == ActionOutcome::Stale))
         hide();

@@ -30,9 +30,9 @@ const QString kBlue = QStringLiteral("#FFFFFF");
 // The simulator, the main window and the three pop-ups wired as the program wires them.
 struct Rig : test::SimFixture {
     TForm4 form{state, *api};
-    TForm5 picker{*api, &form};
-    TForm6 notice{&form};
-    TForm7 card{*api, &form};
+    TForm5 picker{form.actions()};
+    TForm6 notice;
+    TForm7 card{form.actions()};
 
     Rig() {
         form.setPicker(&picker);
@@ -41,7 +41,8 @@ struct Rig : test::SimFixture {
         for (int id : {101, 102, 103})
             sim.world().openDialog(id, 3);
         QVERIFY(signIn());
-        form.setOperatorName(QStringLiteral("Анна"));
+        state.OperatorName = QStringLiteral("Анна");
+        form.setOperatorName(state.OperatorName);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         sim.clearRequests();
@@ -66,7 +67,7 @@ struct Rig : test::SimFixture {
             kTranscriptOpening +
             MessageBlock(MessageKind::Visitor, QStringLiteral("12:00"), QStringLiteral("вопрос %1").arg(id)) +
             kTranscriptClosing;
-        form.InsertUserToDialogs(d);
+        state.Conversations.insert(d);
     }
     const TUserDialog *entry(qint32 id) const {
         const int pos = GetDialogUserId(state.Conversations.list(), id);
@@ -456,7 +457,7 @@ private slots:
         TUserDialog again = *rig.entry(101);
         again.optypemsg = kGreeting;
         again.newmsgcnt = QStringLiteral("2");
-        rig.form.InsertUserToDialogs(again);
+        rig.state.Conversations.insert(again);
         QCOMPARE(rig.entry(101)->optypemsg, QStringLiteral("черновик 101"));
         QCOMPARE(rig.entry(101)->newmsgcnt.str(), QStringLiteral("2"));
     }

@@ -1,5 +1,6 @@
 // The chat page offscreen: places of its controls, the message box's displayed lines, Enter and
 // Ctrl+Enter, the quick phrases, the details pane, and the send against the simulator.
+#include "actions/conversation_actions.h"
 #include "document/message_blocks.h"
 #include "document/prepare_message.h"
 #include "kit/elided_label.h"
@@ -27,6 +28,7 @@ class ChatPageTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SimFixture> sim;
+    std::unique_ptr<ConversationActions> actions;
     std::unique_ptr<ChatPage> page;
 
     QRect placeIn(QWidget *widget, QWidget *ancestor) {
@@ -56,7 +58,8 @@ private slots:
         sim->state.Conversations.clear();
         sim->state.OperatorName = QStringLiteral("Анна");
         sim->sim.clearFaults();
-        page = std::make_unique<ChatPage>(*sim->api, sim->state);
+        actions = std::make_unique<ConversationActions>(sim->state, *sim->api);
+        page = std::make_unique<ChatPage>(*sim->api, sim->state, *actions);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
@@ -65,6 +68,7 @@ private slots:
             if (qobject_cast<QMessageBox *>(widget))
                 delete widget;
         page.reset();
+        actions.reset();
     }
     void cleanupTestCase() { sim.reset(); }
 

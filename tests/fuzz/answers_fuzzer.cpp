@@ -6,7 +6,7 @@
 #include "model/app_state.h"
 #include "service/json_access.h"
 #include "session/login_answer.h"
-#include "session/sign_in_target.h"
+#include "session/session_events.h"
 #include "sync/answer_parsers.h"
 
 #include <QJsonArray>
@@ -18,21 +18,6 @@
 using namespace velmora;
 
 namespace {
-
-// The main window as the sign-in sees it; the site boxes are only counted.
-class CountingTarget : public SignInTarget {
-public:
-    int sites = 0;
-    void loadOperatorAvatar(const QString &, bool) override {}
-    void setOperatorName(const QString &) override {}
-    void setLastAnswerText(const QString &) override {}
-    void clearSites(bool) override {}
-    void InsertSiteToScrollBox(int, const QString &) override { ++sites; }
-    void appendFixedMenuItems(bool) override {}
-    void showSignedIn() override {}
-    void hideMain() override {}
-    void beginSession(const QString &) override {}
-};
 
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "property broken: %s\n", what);
@@ -94,9 +79,11 @@ void decodeSignIn(const QByteArray &bytes) {
     for (const char *key : {"message", "code", "id", "jpgname", "name"})
         tryStep([&] { GetJsonString(keys, QString::fromLatin1(key)); });
     AppState state;
-    CountingTarget target;
-    tryStep([&] { InsertAnswerSites(state, target, bytes); });
-    if (target.sites > state.Sites.size())
+    SessionEvents events;
+    qsizetype sites = 0;
+    QObject::connect(&events, &SessionEvents::siteAdded, [&sites] { ++sites; });
+    tryStep([&] { InsertAnswerSites(state, events, bytes); });
+    if (sites > state.Sites.size())
         fail("more site boxes than sites");
 }
 

@@ -3,6 +3,7 @@
 #include "service/chat_api.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
+#include "windows/notice_window.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -296,14 +297,14 @@ private slots:
         RequestSlot mainSlot(client), secondSlot(client);
         ChatApi api(client, windowState, mainSlot, secondSlot);
         TForm4 form(windowState, api);
-        QList<Notice> raised;
-        form.setNoticeHook([&raised](QString msg, QString username, QString sitename) {
-            raised.append({msg, username, sitename});
-        });
-        form.InsertUserToDialogs(dialog(7, QStringLiteral("2")));
+        TForm6 notice;
+        form.setNotice(&notice);
+        windowState.Conversations.insert(dialog(7, QStringLiteral("2")));
         QCOMPARE(ids(form.dialogsColumn->rows()), QList<qint32>({7}));
         QCOMPARE(form.dialogsColumn->rows().first()->parentWidget(), form.ScrollBox1->content());
-        QCOMPARE(raised, QList<Notice>({{"Есть новые сообщения", "Гость 7", "guest7@mail.example"}}));
+        QVERIFY(notice.isVisible());
+        QCOMPARE(notice.Label3->text(), noticeLine(QStringLiteral("Есть новые сообщения")));
+        QCOMPARE(notice.Label1->text(), noticeLine(QStringLiteral("Гость 7 - guest7@mail.example")));
     }
 };
 

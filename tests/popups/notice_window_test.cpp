@@ -14,28 +14,15 @@
 
 using namespace velmora;
 
-namespace {
-
-struct RecordingHost : NoticeHost {
-    int shown = 0;
-    void showMainOnVisitors() override { ++shown; }
-};
-
-} // namespace
-
 class NoticeWindowTest : public QObject {
     Q_OBJECT
 
-    RecordingHost host;
     std::unique_ptr<TForm6> form;
 
     QWidget *control(const QString &name) { return form->findChild<QWidget *>(name); }
 
 private slots:
-    void init() {
-        host = RecordingHost();
-        form = std::make_unique<TForm6>(&host);
-    }
+    void init() { form = std::make_unique<TForm6>(); }
     void cleanup() { form.reset(); }
 
     void window() {
@@ -215,11 +202,12 @@ private slots:
     }
     void buttons() {
         QFETCH(QString, button);
+        QSignalSpy answered(form.get(), &TForm6::answerRequested);
         form->FormShow("m", "u", "s");
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTest::mouseClick(control(button), Qt::LeftButton);
         QVERIFY(form->isHidden());
-        QTEST(host.shown, "mainShown");
+        QTEST(int(answered.size()), "mainShown");
     }
 };
 

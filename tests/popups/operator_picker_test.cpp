@@ -1,5 +1,6 @@
 // The operator picker: tiles of the online operators, hover colours, and the transfer against the
 // simulator over TLS.
+#include "actions/conversation_actions.h"
 #include "kit/fonts.h"
 #include "service/sim_fixture.h"
 #include "windows/operator_picker.h"
@@ -18,12 +19,10 @@ using namespace velmora;
 
 namespace {
 
-// The main window as the picker sees it.
-struct RecordingHost : PickerHost {
+// What the picker's asks do: the conversations that leave the console and the avatars wanted.
+struct Recorder {
     QList<qint32> removed;
     QList<std::pair<QString, QLabel *>> avatars;
-    void removeDialogForTransfer(qint32 id) override { removed.append(id); }
-    void loadAvatar(const QString &name, QLabel *image) override { avatars.append({name, image}); }
 };
 
 TOperators1 operators(const QStringList &statuses) {
@@ -47,7 +46,8 @@ class OperatorPickerTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SimFixture> fx;
-    RecordingHost host;
+    std::unique_ptr<ConversationActions> actions;
+    Recorder host;
     std::unique_ptr<TForm5> picker;
 
     QList<int> tops() const {
@@ -71,11 +71,22 @@ class OperatorPickerTest : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
-        host = RecordingHost();
-        picker = std::make_unique<TForm5>(*fx->api, &host);
+        host = Recorder();
+        actions = std::make_unique<ConversationActions>(fx->state, *fx->api);
+        TUserDialog shown;
+        shown.id = 101;
+        fx->state.Conversations.insert(shown);
+        connect(&fx->state.Conversations, &ConversationsModel::removed, actions.get(),
+                [this](qint32 id) { host.removed.append(id); });
+        picker = std::make_unique<TForm5>(*actions);
+        connect(picker.get(), &TForm5::avatarWanted, picker.get(),
+                [this](const QString &name, QLabel *image) {
+                    host.avatars.append({name, image});
+                });
     }
     void cleanup() {
         picker.reset();
+        actions.reset();
         fx.reset();
     }
 

@@ -1,6 +1,8 @@
 // The visitor card: filling it, and starting a conversation against the simulator over TLS.
+#include "actions/conversation_actions.h"
 #include "document/message_blocks.h"
 #include "service/sim_fixture.h"
+#include "sync/local_time.h"
 #include "windows/visitor_card.h"
 
 #include <QApplication>
@@ -15,16 +17,18 @@ using namespace velmora;
 
 namespace {
 
-// The main window as the card sees it: records every call in order.
-struct RecordingHost : CardHost {
+// What the card's opening does to the console: the conversations it adds and the ones it asks to show.
+struct Recorder {
     QList<TUserDialog> inserted;
     QStringList calls;
-    void InsertUserToDialogs(const TUserDialog &entry) override {
-        inserted.append(entry);
-        calls.append(QStringLiteral("insert %1").arg(entry.id));
+    Recorder(const ConversationsModel &model, ConversationActions &actions) {
+        QObject::connect(&model, &ConversationsModel::added, &actions, [this, &model](qint32 id) {
+            inserted.append(*model.find(id));
+            calls.append(QStringLiteral("insert %1").arg(id));
+        });
+        QObject::connect(&actions, &ConversationActions::opened, &actions,
+                         [this](qint32 id) { calls.append(QStringLiteral("show %1").arg(id)); });
     }
-    void showChatPage() override { calls.append(QStringLiteral("chat page")); }
-    void selectDialog(qint32 id) override { calls.append(QStringLiteral("select %1").arg(id)); }
 };
 
 TUserSB visitor(qint32 id, const QString &name = {}, const QString &comment = {}) {
@@ -59,7 +63,8 @@ class VisitorCardTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SimFixture> fx;
-    RecordingHost host;
+    std::unique_ptr<ConversationActions> actions;
+    std::unique_ptr<Recorder> host;
     std::unique_ptr<TForm7> card;
 
     // Visitor 102 has written, an operator answered, and a system line followed.
@@ -76,11 +81,14 @@ private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
         QVERIFY(fx->signIn());
-        host = RecordingHost();
-        card = std::make_unique<TForm7>(*fx->api, &host);
+        actions = std::make_unique<ConversationActions>(fx->state, *fx->api);
+        host = std::make_unique<Recorder>(fx->state.Conversations, *actions);
+        card = std::make_unique<TForm7>(*actions);
     }
     void cleanup() {
         card.reset();
+        host.reset();
+        actions.reset();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox *>(w))
                 delete w;
@@ -147,8 +155,8 @@ private slots:
         QCoro::waitFor(card->Image1Click());
 
         QCOMPARE(fx->sim.requestsTo(QStringLiteral("user/open")).size(), 1);
-        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
-        const TUserDialog &entry = host.inserted.first();
+        QCOMPARE(host->calls, (QStringList{"insert 102", "show 102"}));
+        const TUserDialog &entry = host->inserted.first();
         QCOMPARE(entry.name.str(), QStringLiteral("10.1.2.3"));
         QCOMPARE(entry.newmsgcnt.str(), QString());
         QCOMPARE(entry.phone.str(), QStringLiteral("+7 900 000-00-00"));
@@ -170,7 +178,11 @@ private slots:
         QVERIFY(visitorAt > 0 && visitorAt < operatorAt && operatorAt < otherAt);
         QVERIFY(html.indexOf(QStringLiteral("Добрый день")) > visitorAt);
         QVERIFY(html.indexOf(QStringLiteral("Диалог передан")) > otherAt);
-        QCOMPARE(card->CardMessages.size(), 3);
+        // Exactly the three messages of the opening, in order.
+        QString blocks;
+        for (const chatsim::Message &m : std::as_const(fx->sim.world().conversation(102)->messages))
+            blocks += MessageBlock(KindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
+        QCOMPARE(html, kTranscriptOpening + blocks + kTranscriptClosing);
         QVERIFY(card->isHidden());
         QVERIFY(card->Image1->isEnabled());
     }
@@ -198,10 +210,10 @@ private slots:
         if (!typed.isEmpty())
             card->Memo2->setPlainText(typed);
         QCoro::waitFor(card->Image1Click());
-        QCOMPARE(host.inserted.size(), 1);
-        QTEST(host.inserted.first().comment, "passed");
-        QCOMPARE(host.inserted.first().name.str(), QStringLiteral("Пётр"));
-        QCOMPARE(host.inserted.first().innerHTML, kTranscriptOpening + kTranscriptClosing);
+        QCOMPARE(host->inserted.size(), 1);
+        QTEST(host->inserted.first().comment, "passed");
+        QCOMPARE(host->inserted.first().name.str(), QStringLiteral("Пётр"));
+        QCOMPARE(host->inserted.first().innerHTML, kTranscriptOpening + kTranscriptClosing);
     }
 
     // While the opening runs the button is off; losing the focus hides the card all the same, and
@@ -223,12 +235,12 @@ private slots:
         other.activateWindow();
         QTRY_VERIFY(card->isHidden());
         QVERIFY(card->opening());
-        QVERIFY(host.calls.isEmpty());
+        QVERIFY(host->calls.isEmpty());
 
         QCoro::waitFor(std::move(opening));
-        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
-        QCOMPARE(host.inserted.first().name.str(), QStringLiteral("Ольга"));
-        QCOMPARE(host.inserted.first().comment, QStringLiteral("Ждёт звонка"));
+        QCOMPARE(host->calls, (QStringList{"insert 102", "show 102"}));
+        QCOMPARE(host->inserted.first().name.str(), QStringLiteral("Ольга"));
+        QCOMPARE(host->inserted.first().comment, QStringLiteral("Ждёт звонка"));
         QVERIFY(card->isHidden());
         QVERIFY(!card->opening());
         QVERIFY(card->Image1->isEnabled());
@@ -254,8 +266,8 @@ private slots:
         card->SetUserInfo(visitor(102));
         QCoro::waitFor(card->Image1Click());
         QVERIFY(!messageBox());
-        QCOMPARE(host.calls, (QStringList{"insert 102", "chat page", "select 102"}));
-        const QString transcript = host.inserted.last().innerHTML;
+        QCOMPARE(host->calls, (QStringList{"insert 102", "show 102"}));
+        const QString transcript = host->inserted.last().innerHTML;
         QVERIFY(transcript.contains(
             MessageBlock(MessageKind::Operator, QStringLiteral("вчера"), QStringLiteral("b"))));
         QVERIFY(card->Image1->isEnabled());

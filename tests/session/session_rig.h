@@ -9,7 +9,6 @@
 #include "service/request_slot.h"
 #include "session/credential_store.h"
 #include "session/session_controller.h"
-#include "session/sign_in_target.h"
 #include "sim/chat_sim.h"
 #include "windows/sign_in_screen.h"
 #include "windows/sign_in_window.h"
@@ -29,29 +28,38 @@ namespace sessiontest {
 
 using namespace velmora;
 
-// Every call the flows made, in order, written as "what:arguments".
-class RecordingTarget : public SignInTarget {
+// Every report the flows made to the main window, in order, written as "what:arguments".
+class RecordingTarget {
 public:
     QStringList calls;
-    void loadOperatorAvatar(const QString &name, bool proportional) override {
-        calls << QStringLiteral("avatar:%1:%2").arg(name).arg(int(proportional));
-    }
-    void setOperatorName(const QString &name) override { calls << QStringLiteral("name:") + name; }
-    void setLastAnswerText(const QString &text) override { calls << QStringLiteral("memo:") + text; }
-    void clearSites(bool departmentsToo) override {
-        calls << QStringLiteral("clear:%1").arg(int(departmentsToo));
-    }
-    void InsertSiteToScrollBox(int id, const QString &domain) override {
-        calls << QStringLiteral("site:%1:%2").arg(id).arg(domain);
-    }
-    void appendFixedMenuItems(bool departmentsToo) override {
-        calls << QStringLiteral("fixed:%1").arg(int(departmentsToo));
-    }
-    void showSignedIn() override { calls << QStringLiteral("shown"); }
-    void hideMain() override { calls << QStringLiteral("hideMain"); }
     // Kept apart from `calls`: which operators the accepted sign-ins named.
     QStringList sessions;
-    void beginSession(const QString &operatorKey) override { sessions << operatorKey; }
+
+    void follow(SessionEvents &events) {
+        QObject::connect(&events, &SessionEvents::operatorAvatarChanged,
+                         [this](const QString &name, bool proportional) {
+                             calls << QStringLiteral("avatar:%1:%2").arg(name).arg(int(proportional));
+                         });
+        QObject::connect(&events, &SessionEvents::operatorNameChanged,
+                         [this](const QString &name) { calls << QStringLiteral("name:") + name; });
+        QObject::connect(&events, &SessionEvents::answerTextChanged,
+                         [this](const QString &text) { calls << QStringLiteral("memo:") + text; });
+        QObject::connect(&events, &SessionEvents::sitesCleared, [this](bool departmentsToo) {
+            calls << QStringLiteral("clear:%1").arg(int(departmentsToo));
+        });
+        QObject::connect(&events, &SessionEvents::siteAdded, [this](int id, const QString &domain) {
+            calls << QStringLiteral("site:%1:%2").arg(id).arg(domain);
+        });
+        QObject::connect(&events, &SessionEvents::sitesListed, [this](bool departmentsToo) {
+            calls << QStringLiteral("fixed:%1").arg(int(departmentsToo));
+        });
+        QObject::connect(&events, &SessionEvents::mainWindowWanted,
+                         [this] { calls << QStringLiteral("shown"); });
+        QObject::connect(&events, &SessionEvents::mainWindowDismissed,
+                         [this] { calls << QStringLiteral("hideMain"); });
+        QObject::connect(&events, &SessionEvents::sessionBegun,
+                         [this](const QString &operatorKey) { sessions << operatorKey; });
+    }
 };
 
 inline const QString Login = QStringLiteral("anna@example.com");
@@ -83,7 +91,8 @@ struct Rig {
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        controller = std::make_unique<SessionController>(state, *api, target);
+        controller = std::make_unique<SessionController>(state, *api);
+        target.follow(*controller);
         screen = std::make_unique<SignInScreen>(*controller);
     }
 

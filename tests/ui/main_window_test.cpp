@@ -256,7 +256,7 @@ private slots:
             TUserDialog d;
             d.id = id;
             d.name = QStringLiteral("Гость %1").arg(id);
-            form->InsertUserToDialogs(d);
+            state->Conversations.insert(d);
         }
         ScrollBox *box = form->ScrollBox1;
         const QRect inner = box->rect().adjusted(2, 2, -2, -2);

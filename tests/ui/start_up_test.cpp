@@ -32,7 +32,8 @@ struct Console {
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
         form4 = std::make_unique<TForm4>(state, *api);
-        session = std::make_unique<SessionController>(state, *api, *form4);
+        session = std::make_unique<SessionController>(state, *api);
+        form4->followSession(*session);
         screen = std::make_unique<SignInScreen>(*session);
         QObject::connect(form4.get(), &TForm4::pollCycleStartRequested, [this] { ++pollStarts; });
         form4->show(); // as the event loop does when it starts
