@@ -1,6 +1,7 @@
 // Creates the application and its windows in order: the main window, the sign-in window, the
 // operator picker, the notice and the visitor card; then runs the event loop.
 #include "app/console.h"
+#include "app/interface_language.h"
 #include "kit/fonts.h"
 #include "service/launch_options.h"
 #include "service/product.h"
@@ -62,7 +63,11 @@ int main(int argc, char **argv) {
     // The windows belong to the launcher entry of this name (the shell's icon and grouping).
     QGuiApplication::setDesktopFileName(DesktopId);
 
-    LaunchOptions options = ParseLaunchOptions(app.arguments(), ConfigFromSettings(*openSettings()));
+    LaunchOptions options = [&app] {
+        const std::unique_ptr<QSettings> settings = openSettings();
+        return ParseLaunchOptions(app.arguments(), ConfigFromSettings(*settings),
+                                  LanguageFromSettings(*settings));
+    }();
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", qPrintable(options.error), qPrintable(options.usage));
         return 2;
@@ -89,6 +94,9 @@ int main(int argc, char **argv) {
     }
 
     registerFonts();
+    // Every window below is built in the chosen language.
+    if (!setInterfaceLanguage(options.language))
+        std::fprintf(stderr, "velmora: the %s interface could not be loaded\n", qPrintable(options.language));
 
     Console console(options.config);
     AppState &state = console.state;

@@ -2,6 +2,8 @@
 
 #include "service/product.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
 QMessageBox *showMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
@@ -15,7 +17,8 @@ QMessageBox *showMessage(QWidget *parent, const QString &text, QMessageBox::Icon
 }
 
 QString connectionLostText(const QString &digit) {
-    return QStringLiteral("Отсутствует связь с сервером") + digit + QStringLiteral("\n\r");
+    return QCoreApplication::translate("MessageBox", "Отсутствует связь с сервером") + digit +
+           QStringLiteral("\n\r");
 }
 
 } // namespace velmora

@@ -28,6 +28,14 @@ ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base) {
     return base;
 }
 
+QStringList InterfaceLanguages() {
+    return {QStringLiteral("ru"), QStringLiteral("en")};
+}
+
+QString LanguageFromSettings(QSettings &settings) {
+    return settings.value(QStringLiteral("ui/language")).toString();
+}
+
 QString CheckHostUrl(const QString &option, const QString &value) {
     const QUrl url(value, QUrl::StrictMode);
     const bool pathOk = url.path().isEmpty() || url.path() == QStringLiteral("/");
@@ -38,7 +46,8 @@ QString CheckHostUrl(const QString &option, const QString &value) {
     return {};
 }
 
-LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base) {
+LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
+                                 const QString &storedLanguage) {
     LaunchOptions result;
     result.config = base;
 
@@ -61,6 +70,10 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     const QCommandLineOption caOption(QStringLiteral("ca-file"),
                                       QStringLiteral("PEM file of extra CA certificates to trust."),
                                       QStringLiteral("file"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("Interface language: %1 (default ru).")
+                                                .arg(InterfaceLanguages().join(QStringLiteral(", "))),
+                                            QStringLiteral("code"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(demoOption);
@@ -68,6 +81,7 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     parser.addOption(consoleOption);
     parser.addOption(webOption);
     parser.addOption(caOption);
+    parser.addOption(languageOption);
     result.usage = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -113,6 +127,17 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
             return result;
         }
         result.config.caFile = file;
+    }
+
+    const bool languageGiven = parser.isSet(languageOption);
+    result.language = languageGiven ? parser.value(languageOption) : storedLanguage;
+    if (result.language.isEmpty() && !languageGiven)
+        result.language = InterfaceLanguages().first();
+    if (!InterfaceLanguages().contains(result.language)) {
+        result.error = QStringLiteral("%1: expected one of %2, got \"%3\"")
+                           .arg(languageGiven ? QStringLiteral("--language") : QStringLiteral("ui/language"),
+                                InterfaceLanguages().join(QStringLiteral(", ")), result.language);
+        return result;
     }
     return result;
 }

@@ -14,6 +14,7 @@ struct LaunchOptions {
     bool demo = false;    // start the bundled chat server simulator and sign in to it
     bool help = false;    // print the usage and end
     bool version = false; // print the product's name and version and end
+    QString language;     // the interface's language: "ru" (the default) or "en"
     QString error;        // a bad option or host: print it and end with code 2
     QString usage;        // the text --help prints
 };
@@ -22,10 +23,18 @@ struct LaunchOptions {
 // "server/webHost", "tls/caFile") over the built-in defaults; a final "/" of a host is dropped.
 ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base = {});
 
-// Parses the command line (arguments[0] is the program) over `base`. Every host, given on the command
-// line or taken from `base`, must pass CheckHostUrl; a bad one is the error, named after its option or
-// its setting. With --version nothing is checked beyond the command line's form.
-LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base);
+// The languages the interface speaks: "ru", the language of every source text, and "en".
+QStringList InterfaceLanguages();
+// The interface's language from the settings file ("ui/language"), empty when it is not set.
+QString LanguageFromSettings(QSettings &settings);
+
+// Parses the command line (arguments[0] is the program) over `base` and the stored language. Every
+// host, given on the command line or taken from `base`, must pass CheckHostUrl; a bad one is the error,
+// named after its option or its setting. The language is --language's value, else the stored one, else
+// "ru"; one that is not in InterfaceLanguages is the error, named the same way. With --version nothing
+// is checked beyond the command line's form.
+LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
+                                 const QString &storedLanguage = QString());
 
 // An https URL with a host and nothing after it but an optional port and "/"; empty when good.
 QString CheckHostUrl(const QString &option, const QString &value);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "model/records.h"
+#include "model/ui_text.h"
 
 #include <QPoint>
 #include <QString>
 
 namespace velmora {
 
-// The operators filter texts that let everything through.
-inline const QString kAllOperatorSites = QStringLiteral("Всех сайтах");
-inline const QString kAllDepartments = QStringLiteral("Все отделы");
+// The operators filter texts that let everything through, compared as shown.
+inline const UiText kAllOperatorSites{"OperatorFilter", QT_TRANSLATE_NOOP("OperatorFilter", "Всех сайтах")};
+inline const UiText kAllDepartments{"OperatorFilter", QT_TRANSLATE_NOOP("OperatorFilter", "Все отделы")};
 
 // Columns of the operators grid for a client width: one per 130 px, at least one.
 int gridColumns(int clientWidth);

@@ -49,10 +49,9 @@ SignInScreen::SignInScreen(SessionController &session, QObject *parent)
     connect(&session, &SessionEvents::serverMessage, this,
             [form](const QString &text) { showPlainMessage(form, text, QMessageBox::Critical); });
     connect(&session, &SessionEvents::operatorNotFound, this,
-            [form] { showPlainMessage(form, QStringLiteral("Пользователь не найден!")); });
+            [form] { showPlainMessage(form, tr("Пользователь не найден!")); });
     connect(&session, &SessionEvents::keychainUnavailable, this, [form] {
-        showPlainMessage(form,
-                         QStringLiteral("Системное хранилище паролей недоступно: пароль не будет запомнен."),
+        showPlainMessage(form, tr("Системное хранилище паролей недоступно: пароль не будет запомнен."),
                          QMessageBox::Warning);
     });
     connect(&session, &SessionEvents::flowFailed, this, [form](const QString &description) {

@@ -1,5 +1,6 @@
 #include "windows/sign_in_window.h"
 
+#include "kit/pictures.h"
 #include "service/product.h"
 
 #include <QCheckBox>
@@ -29,7 +30,6 @@ void fillColour(QWidget *widget, const QColor &colour) {
 }
 
 const QString LogoPicture = QStringLiteral(":/icons/logo.svg");
-const QString ButtonPicture = QStringLiteral(":/icons/sign_in_button.svg");
 
 } // namespace
 
@@ -58,20 +58,20 @@ TForm8::TForm8(QWidget *parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(481, 278, 169, 22);
-    Edit1->setPlaceholderText(QStringLiteral("Email"));
-    Edit1->setToolTip(QStringLiteral("укук"));
+    Edit1->setPlaceholderText(tr("Email"));
+    Edit1->setToolTip(tr("укук"));
     Edit1->setFont(pixelFont(QStringLiteral("Tahoma"), 12));
     Edit1->setFrame(false);
 
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(481, 306, 169, 22);
-    Edit2->setPlaceholderText(QStringLiteral("Пароль"));
+    Edit2->setPlaceholderText(tr("Пароль"));
     Edit2->setEchoMode(QLineEdit::Password);
     Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     Edit2->setFont(pixelFont(QStringLiteral("Tahoma"), 12));
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Запомнить"), this);
+    CheckBox1 = new QCheckBox(tr("Запомнить"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(481, 334, 97, 17);
     CheckBox1->setChecked(true);
@@ -88,10 +88,12 @@ TForm8::TForm8(QWidget *parent)
     Image1->setAutoDefault(false);
     Image1->setDefault(false);
     Image1->setCursor(Qt::PointingHandCursor);
-    if (QFile::exists(ButtonPicture)) {
+    // The button's caption is part of its picture, in the interface's language.
+    if (const QIcon button = pictureIcon(QStringLiteral("sign_in_button"), Image1->size());
+        !button.isNull()) {
         Image1->setFlat(true);
         Image1->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
-        Image1->setIcon(QIcon(ButtonPicture));
+        Image1->setIcon(button);
         Image1->setIconSize(Image1->size());
     }
     connect(Image1, &QPushButton::clicked, this, &TForm8::Image1Click);
@@ -127,7 +129,7 @@ void TForm8::showDemoCredentials(const QString &login, const QString &password) 
         hint->setTextFormat(Qt::PlainText);
         hint->setStyleSheet(QStringLiteral("color: #8B8B8B;"));
     }
-    hint->setText(QStringLiteral("Демо: %1 / %2").arg(login, password));
+    hint->setText(tr("Демо: %1 / %2").arg(login, password));
     hint->show();
 }
 

@@ -59,7 +59,7 @@ SitesPage::SitesPage(QWidget *parent) : QWidget(parent) {
     auto *heading = new QVBoxLayout(Panel14);
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(0);
-    Label24 = new QLabel(QStringLiteral("Добавленные сайты:"), Panel14);
+    Label24 = new QLabel(tr("Добавленные сайты:"), Panel14);
     Label24->setObjectName(QStringLiteral("Label24"));
     Label24->setFont(arialFont(14));
     setTextColor(Label24, QColor(0x51, 0x55, 0x67));
@@ -80,7 +80,7 @@ Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {
     auto *label = makeLabel(box, QString(), domain, arialFont(13), QColor(0x4B, 0xA9, 0xDF), QPoint(4, 4));
     box->resize(label->width() + 30, 25);
 
-    auto *remove = new QAction(QStringLiteral("Удалить сайт"), box);
+    auto *remove = new QAction(tr("Удалить сайт"), box);
     remove->setObjectName(QStringLiteral("removeSiteAction"));
     box->addAction(remove);
     box->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -96,7 +96,7 @@ Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {
 void SitesPage::confirmRemoval(Panel *box) {
     QPointer<Panel> target(box);
     auto *question = new QMessageBox(QMessageBox::Question, productTitle(),
-                                     QStringLiteral("Удалить сайт %1?").arg(boxLabel(box)->text()),
+                                     tr("Удалить сайт %1?").arg(boxLabel(box)->text()),
                                      QMessageBox::Yes | QMessageBox::No, this);
     question->setObjectName(QStringLiteral("confirmSiteRemoval"));
     question->setTextFormat(Qt::PlainText); // the address is shown as it reads

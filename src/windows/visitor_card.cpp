@@ -15,11 +15,6 @@ namespace {
 
 const QColor kCaptionColor(0xA0, 0xA0, 0xA0); // the system's button-shadow colour
 
-const QString kNamePlaceholder = QStringLiteral("Имя");
-const QString kPhonePlaceholder = QStringLiteral("Телефон");
-const QString kEmailPlaceholder = QStringLiteral("Email");
-const QString kCommentPlaceholder = QStringLiteral("Добавить комментарий");
-
 QLineEdit *edit(QWidget *parent, const QString &name, const QRect &rect) {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -62,24 +57,24 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(18, 89, 137, 89);
 
-    Label6 = caption(Panel1, QStringLiteral("Label6"), QStringLiteral("IP пользователя:"), {18, 184});
+    Label6 = caption(Panel1, QStringLiteral("Label6"), tr("IP пользователя:"), {18, 184});
     Label7 = value(Panel1, QStringLiteral("Label7"), {18, 203});
-    Label8 = caption(Panel1, QStringLiteral("Label8"), QStringLiteral("Откуда пришёл:"), {18, 222});
+    Label8 = caption(Panel1, QStringLiteral("Label8"), tr("Откуда пришёл:"), {18, 222});
     Label9 = value(Panel1, QStringLiteral("Label9"), {18, 241});
-    Label22 = caption(Panel1, QStringLiteral("Label22"), QStringLiteral("Куда пришёл:"), {19, 259});
+    Label22 = caption(Panel1, QStringLiteral("Label22"), tr("Куда пришёл:"), {19, 259});
     Label23 = value(Panel1, QStringLiteral("Label23"), {20, 275});
-    Label10 = caption(Panel1, QStringLiteral("Label10"), QStringLiteral("Просматривает:"), {18, 292});
+    Label10 = caption(Panel1, QStringLiteral("Label10"), tr("Просматривает:"), {18, 292});
     Label11 = value(Panel1, QStringLiteral("Label11"), {18, 311});
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label11->setGeometry(18, 311, 137, 36);
     Panel12 = new Panel(Panel1, QStringLiteral("Panel12"), QColor(), Panel::Bevel::Lowered);
     Panel12->setGeometry(18, 348, 137, 2);
-    Label12 = caption(Panel1, QStringLiteral("Label12"), QStringLiteral("На сайте:"), {18, 353});
+    Label12 = caption(Panel1, QStringLiteral("Label12"), tr("На сайте:"), {18, 353});
     Label13 = value(Panel1, QStringLiteral("Label13"), {18, 364});
-    Label14 = caption(Panel1, QStringLiteral("Label14"), QStringLiteral("Просмотрено страниц: "), {18, 383});
+    Label14 = caption(Panel1, QStringLiteral("Label14"), tr("Просмотрено страниц: "), {18, 383});
     Label15 = value(Panel1, QStringLiteral("Label15"), {141, 383});
-    Label16 = caption(Panel1, QStringLiteral("Label16"), QStringLiteral("Визитов: "), {19, 401});
+    Label16 = caption(Panel1, QStringLiteral("Label16"), tr("Визитов: "), {19, 401});
     Label17 = value(Panel1, QStringLiteral("Label17"), {69, 401});
 
     Image1 = new ClickLabel(Panel1);
@@ -98,10 +93,10 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
 
 void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     CardUser = UserSB;
-    Edit1->setText(UserSB.name.isEmpty() ? kNamePlaceholder : UserSB.name);
-    Edit2->setText(UserSB.phone.isEmpty() ? kPhonePlaceholder : UserSB.phone);
-    Edit3->setText(UserSB.email.isEmpty() ? kEmailPlaceholder : UserSB.email);
-    Memo2->setPlainText(UserSB.comment.isEmpty() ? kCommentPlaceholder : UserSB.comment);
+    Edit1->setText(UserSB.name.isEmpty() ? tr("Имя") : UserSB.name);
+    Edit2->setText(UserSB.phone.isEmpty() ? tr("Телефон") : UserSB.phone);
+    Edit3->setText(UserSB.email.isEmpty() ? tr("Email") : UserSB.email);
+    Memo2->setPlainText(UserSB.comment.isEmpty() ? tr("Добавить комментарий") : UserSB.comment);
     setValue(Label7, UserSB.ip);
     setValue(Label9, UserSB.urlfrom);
     setValue(Label23, UserSB.urlto);

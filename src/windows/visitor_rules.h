@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records.h"
+#include "model/ui_text.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -10,13 +11,14 @@
 
 namespace velmora {
 
-// The visitors filter texts.
-inline const QString kAllVisitors = QStringLiteral("Все посетители");
-inline const QString kNewVisitors = QStringLiteral("Новые посетители");
-inline const QString kDialogRequests = QStringLiteral("Запрос диалога");
-inline const QString kInChat = QStringLiteral("В чате");
-inline const QString kMissedRequests = QStringLiteral("Пропущенные обращения");
-inline const QString kAllVisitorSites = QStringLiteral("Все сайты");
+// The visitors filter texts: the captions of the category and site menus, compared as shown.
+inline const UiText kAllVisitors{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Все посетители")};
+inline const UiText kNewVisitors{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Новые посетители")};
+inline const UiText kDialogRequests{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Запрос диалога")};
+inline const UiText kInChat{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "В чате")};
+inline const UiText kMissedRequests{"VisitorFilter",
+                                    QT_TRANSLATE_NOOP("VisitorFilter", "Пропущенные обращения")};
+inline const UiText kAllVisitorSites{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Все сайты")};
 
 // The status picture of a visitor row.
 enum class VisitorIcon { None, InDialog, Visitor, Missed, DialogRequest };

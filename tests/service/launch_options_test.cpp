@@ -114,6 +114,47 @@ private slots:
             QCOMPARE(options.config.apiHost, apiHost);
     }
 
+    // The interface's language: the command line over the setting, Russian when neither says; a value
+    // it does not speak is an error named after where it came from.
+    void language_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("stored"); // null: no "ui/language" in the settings
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("neither: Russian") << QStringList{} << QString() << QString() << "ru";
+        QTest::newRow("empty setting: Russian") << QStringList{} << "" << QString() << "ru";
+        QTest::newRow("option") << QStringList{"--language", "en"} << QString() << QString() << "en";
+        QTest::newRow("setting") << QStringList{} << "en" << QString() << "en";
+        QTest::newRow("option over setting") << QStringList{"--language", "ru"} << "en" << QString() << "ru";
+        QTest::newRow("option over a bad setting")
+            << QStringList{"--language=en"} << "fr" << QString() << "en";
+        QTest::newRow("bad option") << QStringList{"--language", "EN"} << "en"
+                                    << "--language: expected one of ru, en, got \"EN\"" << QString();
+        QTest::newRow("empty option") << QStringList{"--language", ""} << QString()
+                                      << "--language: expected one of ru, en, got \"\"" << QString();
+        QTest::newRow("bad setting") << QStringList{} << "de"
+                                     << "ui/language: expected one of ru, en, got \"de\"" << QString();
+        QTest::newRow("option without its value")
+            << QStringList{"--language"} << QString() << "Missing value after '--language'." << QString();
+    }
+    void language() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        QFETCH(QString, language);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QSettings settings(file.fileName(), QSettings::IniFormat);
+        if (!stored.isNull())
+            settings.setValue(QStringLiteral("ui/language"), stored);
+        const LaunchOptions options = ParseLaunchOptions(
+            QStringList{"velmora"} + arguments, ConfigFromSettings(settings), LanguageFromSettings(settings));
+        QCOMPARE(options.error, error);
+        if (error.isEmpty())
+            QCOMPARE(options.language, language);
+        QVERIFY(options.usage.contains(QStringLiteral("--language <code>")));
+    }
+
     void settingsUnderOptions() {
         QTemporaryFile file;
         QVERIFY(file.open());

@@ -1,0 +1,164 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Отсутствует связь с сервером</source>
+        <translation>No connection to the server</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorFilter</name>
+    <message>
+        <source>Всех сайтах</source>
+        <translation>All sites</translation>
+    </message>
+    <message>
+        <source>Все отделы</source>
+        <translation>All departments</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>ВОЙТИ</source>
+        <translation>SIGN IN</translation>
+    </message>
+    <message>
+        <source>НАЧАТЬ ДИАЛОГ</source>
+        <translation>START CHAT</translation>
+    </message>
+    <message>
+        <source>Ответить</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>Игнорировать</source>
+        <translation>Ignore</translation>
+    </message>
+</context>
+<context>
+    <name>VisitorFilter</name>
+    <message>
+        <source>Все посетители</source>
+        <translation>All visitors</translation>
+    </message>
+    <message>
+        <source>Новые посетители</source>
+        <translation>New visitors</translation>
+    </message>
+    <message>
+        <source>Запрос диалога</source>
+        <translation>Chat requests</translation>
+    </message>
+    <message>
+        <source>В чате</source>
+        <translation>In chat</translation>
+    </message>
+    <message>
+        <source>Пропущенные обращения</source>
+        <translation>Missed requests</translation>
+    </message>
+    <message>
+        <source>Все сайты</source>
+        <translation>All sites</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SignInScreen</name>
+    <message>
+        <source>Пользователь не найден!</source>
+        <translation>User not found!</translation>
+    </message>
+    <message>
+        <source>Системное хранилище паролей недоступно: пароль не будет запомнен.</source>
+        <translation>The system password store is unavailable: the password will not be remembered.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::SitesPage</name>
+    <message>
+        <source>Добавленные сайты:</source>
+        <translation>Your sites:</translation>
+    </message>
+    <message>
+        <source>Удалить сайт</source>
+        <translation>Remove site</translation>
+    </message>
+    <message>
+        <source>Удалить сайт %1?</source>
+        <translation>Remove site %1?</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TForm7</name>
+    <message>
+        <source>IP пользователя:</source>
+        <translation>Visitor IP:</translation>
+    </message>
+    <message>
+        <source>Откуда пришёл:</source>
+        <translation>Came from:</translation>
+    </message>
+    <message>
+        <source>Куда пришёл:</source>
+        <translation>Came to:</translation>
+    </message>
+    <message>
+        <source>Просматривает:</source>
+        <translation>Viewing:</translation>
+    </message>
+    <message>
+        <source>На сайте:</source>
+        <translation>Time on site:</translation>
+    </message>
+    <message>
+        <source>Просмотрено страниц: </source>
+        <translation>Pages viewed: </translation>
+    </message>
+    <message>
+        <source>Визитов: </source>
+        <translation>Visits: </translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Телефон</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Добавить комментарий</source>
+        <translation>Add a comment</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TForm8</name>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>укук</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Запомнить</source>
+        <translation>Remember</translation>
+    </message>
+    <message>
+        <source>Демо: %1 / %2</source>
+        <translation>Demo: %1 / %2</translation>
+    </message>
+</context>
+</TS>
