@@ -2,10 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>ChatPage</name>
+    <message>
+        <source>Пользователь набирает сообщение...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>Отсутствует связь с сервером</source>
         <translation>No connection to the server</translation>
+    </message>
+</context>
+<context>
+    <name>Notice</name>
+    <message>
+        <source>Есть новые сообщения</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -39,6 +53,24 @@
     </message>
 </context>
 <context>
+    <name>Presence</name>
+    <message>
+        <source>В сети</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Отошёл</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Transcript</name>
+    <message>
+        <source>не доставлено</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>VisitorFilter</name>
     <message>
         <source>Все посетители</source>
@@ -66,6 +98,57 @@
     </message>
 </context>
 <context>
+    <name>velmora::ChatPage</name>
+    <message>
+        <source>Здравствуйте</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До свидания</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP пользователя:</source>
+        <translation type="unfinished">Visitor IP:</translation>
+    </message>
+    <message>
+        <source>Откуда пришёл:</source>
+        <translation type="unfinished">Came from:</translation>
+    </message>
+    <message>
+        <source>Куда пришёл:</source>
+        <translation type="unfinished">Came to:</translation>
+    </message>
+    <message>
+        <source>Просматривает:</source>
+        <translation type="unfinished">Viewing:</translation>
+    </message>
+    <message>
+        <source>На сайте:</source>
+        <translation type="unfinished">Time on site:</translation>
+    </message>
+    <message>
+        <source>Просмотрено страниц: </source>
+        <translation type="unfinished">Pages viewed: </translation>
+    </message>
+    <message>
+        <source>Визитов: </source>
+        <translation type="unfinished">Visits: </translation>
+    </message>
+    <message>
+        <source>Передать диалог</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Блок</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>velmora::SignInScreen</name>
     <message>
         <source>Пользователь не найден!</source>
@@ -89,6 +172,58 @@
     <message>
         <source>Удалить сайт %1?</source>
         <translation>Remove site %1?</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TForm4</name>
+    <message>
+        <source>Показать</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <comment>tray: ends the program</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation type="unfinished">Name</translation>
+    </message>
+    <message>
+        <source>Главная</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Операторы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Посетители</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <comment>left column: signs out</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ДИАЛОГИ</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TForm6</name>
+    <message>
+        <source>Входящее сообщение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>сообщение</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

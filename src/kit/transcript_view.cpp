@@ -101,11 +101,11 @@ void TranscriptView::MarkUndelivered(const QString &block) {
     const qsizetype at = UndeliveredMarkPosition(body_, block, &index);
     if (at < 0)
         return;
-    body_.insert(at, kUndeliveredMark);
+    body_.insert(at, undeliveredMark());
     // The page holds the same operator blocks in the same order: mark the one at that index.
     push(QStringLiteral("(function(){var b=document.querySelectorAll('div.style8')[%1];"
                         "if(b)b.insertAdjacentHTML('beforeend',%2);})();")
-             .arg(QString::number(index), jsString(kUndeliveredMark)));
+             .arg(QString::number(index), jsString(undeliveredMark())));
 }
 
 void TranscriptView::ScrollTranscriptToEnd() {

@@ -2,12 +2,13 @@
 
 #include "model/app_state.h"
 #include "model/transcript_body.h"
+#include "model/ui_text.h"
 
 namespace velmora {
 
 namespace {
 
-const QString kNewMessages = QStringLiteral("Есть новые сообщения");
+const UiText kNewMessages{"Notice", QT_TRANSLATE_NOOP("Notice", "Есть новые сообщения")};
 
 } // namespace
 

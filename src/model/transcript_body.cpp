@@ -1,6 +1,13 @@
 #include "model/transcript_body.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
+
+QString undeliveredMark() {
+    const QString note = QCoreApplication::translate("Transcript", "не доставлено").toHtmlEscaped();
+    return QStringLiteral("<br><span class=\"undelivered\">") + note + QStringLiteral("</span>");
+}
 
 QString AppendToTranscript(const QString &body, const QString &blocks) {
     return body.left(qMax<qsizetype>(0, body.size() - kTranscriptClosing.size())) + blocks +
@@ -27,7 +34,7 @@ QString MarkUndelivered(const QString &transcript, const QString &block) {
     if (at < 0)
         return transcript;
     QString marked = transcript;
-    marked.insert(at, kUndeliveredMark);
+    marked.insert(at, undeliveredMark());
     return marked;
 }
 

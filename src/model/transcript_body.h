@@ -17,8 +17,7 @@ QString AppendToTranscript(const QString &body, const QString &blocks);
 
 // What a block that was not delivered gets before its closing tag: a short note in the style the
 // transcript's own sheet gives "undelivered".
-inline const QString kUndeliveredMark =
-    QStringLiteral("<br><span class=\"undelivered\">не доставлено</span>");
+QString undeliveredMark();
 // `transcript` with the last unmarked copy of `block` marked as not delivered; unchanged when the block
 // is not in it.
 QString MarkUndelivered(const QString &transcript, const QString &block);

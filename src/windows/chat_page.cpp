@@ -8,6 +8,7 @@
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
 #include "model/transcript_body.h"
+#include "model/ui_text.h"
 #include "service/chat_api.h"
 
 #include <QCursor>
@@ -28,7 +29,7 @@ namespace {
 const QColor kPaneColor(0xE8, 0xE8, 0xE8);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kButtonShadow(0xA0, 0xA0, 0xA0); // the system's button-shadow colour
-const QString kTyping = QStringLiteral("Пользователь набирает сообщение...");
+const UiText kTyping{"ChatPage", QT_TRANSLATE_NOOP("ChatPage", "Пользователь набирает сообщение...")};
 const QString kGoodbye = QStringLiteral("До свидания!");
 
 // A picture button of a fixed size showing the SVG picture `file`.
@@ -176,9 +177,9 @@ void ChatPage::buildConversation() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    N1 = PopupMenu2->addAction(QStringLiteral("Здравствуйте"));
+    N1 = PopupMenu2->addAction(tr("Здравствуйте"));
     N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu2->addAction(QStringLiteral("До свидания"));
+    N2 = PopupMenu2->addAction(tr("До свидания"));
     N2->setObjectName(QStringLiteral("N2"));
 }
 
@@ -203,41 +204,41 @@ void ChatPage::buildDetails() {
     Memo2 = new QPlainTextEdit(pane);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(16, 97, 137, 89);
-    Button2 = new QPushButton(QStringLiteral("Сохранить"), pane);
+    Button2 = new QPushButton(tr("Сохранить"), pane);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(80, 192, 75, 25);
     Button2->hide();
 
-    Label6 = caption("Label6", QStringLiteral("IP пользователя:"), {16, 223});
+    Label6 = caption("Label6", tr("IP пользователя:"), {16, 223});
     Label7 = value("Label7", {16, 242});
-    Label8 = caption("Label8", QStringLiteral("Откуда пришёл:"), {16, 261});
+    Label8 = caption("Label8", tr("Откуда пришёл:"), {16, 261});
     Label9 = value("Label9", {16, 280});
-    Label22 = caption("Label22", QStringLiteral("Куда пришёл:"), {17, 298});
+    Label22 = caption("Label22", tr("Куда пришёл:"), {17, 298});
     Label23 = value("Label23", {18, 314});
-    Label10 = caption("Label10", QStringLiteral("Просматривает:"), {16, 331});
+    Label10 = caption("Label10", tr("Просматривает:"), {16, 331});
     Label11 = value("Label11", {16, 350});
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label11->setGeometry(16, 350, 137, 36);
     Panel12 = new Panel(pane, QStringLiteral("Panel12"), QColor(), Panel::Bevel::Lowered);
     Panel12->setGeometry(16, 387, 137, 2);
-    Label12 = caption("Label12", QStringLiteral("На сайте:"), {16, 392});
+    Label12 = caption("Label12", tr("На сайте:"), {16, 392});
     Label13 = value("Label13", {16, 411});
-    Label14 = caption("Label14", QStringLiteral("Просмотрено страниц: "), {16, 430});
+    Label14 = caption("Label14", tr("Просмотрено страниц: "), {16, 430});
     Label15 = value("Label15", {139, 430});
-    Label16 = caption("Label16", QStringLiteral("Визитов: "), {16, 449});
+    Label16 = caption("Label16", tr("Визитов: "), {16, 449});
     Label17 = value("Label17", {70, 449});
     Panel13 = new Panel(pane, QStringLiteral("Panel13"), QColor(), Panel::Bevel::Lowered);
     Panel13->setGeometry(16, 468, 137, 4);
 
     Image6 =
         makePictureButton(pane, QStringLiteral("Image6"), QStringLiteral("transfer"), QRect(16, 485, 16, 16));
-    Label18 = makeLabel<ClickLabel>(pane, QStringLiteral("Label18"), QStringLiteral("Передать диалог"),
-                                    valueFont, QColor(), {35, 487});
+    Label18 = makeLabel<ClickLabel>(pane, QStringLiteral("Label18"), tr("Передать диалог"), valueFont,
+                                    QColor(), {35, 487});
     Label18->setCursor(Qt::PointingHandCursor);
     Image7 = makePictureButton(pane, QStringLiteral("Image7"), QStringLiteral("ban"), QRect(17, 505, 16, 16));
-    Label19 = makeLabel<ClickLabel>(pane, QStringLiteral("Label19"), QStringLiteral("Блок"), valueFont,
-                                    QColor(), {36, 505});
+    Label19 =
+        makeLabel<ClickLabel>(pane, QStringLiteral("Label19"), tr("Блок"), valueFont, QColor(), {36, 505});
     Label19->setCursor(Qt::PointingHandCursor);
 }
 

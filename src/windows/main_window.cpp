@@ -6,12 +6,14 @@
 #include "kit/owner_drawn_menu.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
+#include "model/ui_text.h"
 #include "service/product.h"
 #include "session/session_events.h"
 #include "windows/autostart.h"
 #include "windows/avatar_loader.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/grid_layout.h"
 #include "windows/operators_page.h"
 #include "windows/sites_page.h"
 #include "windows/visitor_card.h"
@@ -35,8 +37,8 @@ namespace {
 
 const QString Title = productTitle();
 const QColor NavColor(0x59, 0x5D, 0x6E);
-const QString Online = QStringLiteral("В сети");
-const QString Away = QStringLiteral("Отошёл");
+const UiText Online{"Presence", QT_TRANSLATE_NOOP("Presence", "В сети")};
+const UiText Away{"Presence", QT_TRANSLATE_NOOP("Presence", "Отошёл")};
 const QColor OnlineColor(0x3C, 0xBD, 0x6C);
 const QColor AwayColor(0xEB, 0x6F, 0x2D);
 constexpr int kPickerLeftOffset = 22; // the picker opens this far left of "Передать диалог"
@@ -86,12 +88,12 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("Показать"), this, &TForm4::ShowForm4Click)
+    PopupMenu1->addAction(tr("Показать"), this, &TForm4::ShowForm4Click)
         ->setObjectName(QStringLiteral("ShowForm4"));
-    PopupMenu1->addAction(QStringLiteral("Скрыть"), this, &TForm4::HideForm4Click)
+    PopupMenu1->addAction(tr("Скрыть"), this, &TForm4::HideForm4Click)
         ->setObjectName(QStringLiteral("HideForm4"));
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Выход"), this, &TForm4::Exit1Click)
+    PopupMenu1->addAction(tr("Выход", "tray: ends the program"), this, &TForm4::Exit1Click)
         ->setObjectName(QStringLiteral("Exit1"));
 
     connect(Label2, &ClickLabel::clicked, this, &TForm4::Label2Click);
@@ -145,9 +147,9 @@ void TForm4::buildLeftColumn() {
     Panel3 = new Panel(Panel2, QStringLiteral("Panel3"), faceColor());
     Panel3->setFixedHeight(264);
     Image8 = makePicture(Panel3, QStringLiteral("Image8"), QPixmap(), QRect(32, 40, 32, 32));
-    Label20 = makeLabel(Panel3, QStringLiteral("Label20"), QStringLiteral("Имя"), arialFont(14),
+    Label20 = makeLabel(Panel3, QStringLiteral("Label20"), tr("Имя"), arialFont(14),
                         QApplication::palette().color(QPalette::WindowText), QPoint(72, 40));
-    Label21 = makeLabel(Panel3, QStringLiteral("Label21"), QStringLiteral("В сети"), arialFont(13, true),
+    Label21 = makeLabel(Panel3, QStringLiteral("Label21"), Online, arialFont(13, true),
                         QColor(0x00, 0xBB, 0x2F), QPoint(73, 56));
 
     auto nav = [this](const QString &iconName, const char *file, QRect iconRect, const QString &labelName,
@@ -156,21 +158,21 @@ void TForm4::buildLeftColumn() {
         label = makeLabel<ClickLabel>(Panel3, labelName, text, arialFont(13), NavColor, labelPos);
         label->setCursor(Qt::PointingHandCursor);
     };
-    nav(QStringLiteral("Image9"), "nav_home", QRect(32, 101, 17, 17), QStringLiteral("Label2"),
-        QStringLiteral("Главная"), QPoint(49, 100), Image9, Label2);
+    nav(QStringLiteral("Image9"), "nav_home", QRect(32, 101, 17, 17), QStringLiteral("Label2"), tr("Главная"),
+        QPoint(49, 100), Image9, Label2);
     nav(QStringLiteral("Image10"), "nav_operators", QRect(32, 126, 17, 17), QStringLiteral("Label3"),
-        QStringLiteral("Операторы"), QPoint(49, 128), Image10, Label3);
+        tr("Операторы"), QPoint(49, 128), Image10, Label3);
     nav(QStringLiteral("Image11"), "nav_visitors", QRect(32, 155, 17, 15), QStringLiteral("Label4"),
-        QStringLiteral("Посетители"), QPoint(49, 156), Image11, Label4);
+        tr("Посетители"), QPoint(49, 156), Image11, Label4);
     nav(QStringLiteral("Image12"), "nav_exit", QRect(32, 183, 18, 14), QStringLiteral("Label5"),
-        QStringLiteral("Выход"), QPoint(49, 182), Image12, Label5);
+        tr("Выход", "left column: signs out"), QPoint(49, 182), Image12, Label5);
 
     Memo3 = new QPlainTextEdit(Panel3);
     Memo3->setObjectName(QStringLiteral("Memo3"));
     Memo3->setGeometry(9, 203, 185, 55);
     Memo3->hide();
 
-    Label1 = new QLabel(QStringLiteral("ДИАЛОГИ"), Panel2);
+    Label1 = new QLabel(tr("ДИАЛОГИ"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(arialFont(14));
     setTextColor(Label1, NavColor);
@@ -388,12 +390,12 @@ void TForm4::clearSites(bool departmentsToo) {
 void TForm4::appendFixedMenuItems(bool departmentsToo) {
     if (departmentsToo) {
         addCaptionItem(Departments, QStringLiteral("-"));
-        addCaptionItem(Departments, QStringLiteral("Все отделы"));
+        addCaptionItem(Departments, kAllDepartments);
     }
     addCaptionItem(OpsSites, QStringLiteral("-"));
-    addCaptionItem(OpsSites, QStringLiteral("Всех сайтах"));
+    addCaptionItem(OpsSites, kAllOperatorSites);
     addCaptionItem(UsersSites, QStringLiteral("-"));
-    addCaptionItem(UsersSites, QStringLiteral("Все сайты"));
+    addCaptionItem(UsersSites, kAllVisitorSites);
 }
 
 void TForm4::showSignedIn() {

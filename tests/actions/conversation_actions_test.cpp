@@ -258,14 +258,15 @@ private slots:
         const QString expected = typedSince.isEmpty() ? typed : typed + u'\n' + typedSince;
         if (switchedAway) {
             QCOMPARE(rig.entry(102)->optypemsg, expected);
-            QCOMPARE(rig.entry(102)->innerHTML.count(kUndeliveredMark), 1);
+            QCOMPARE(rig.entry(102)->innerHTML.count(undeliveredMark()), 1);
             QCOMPARE(rig.page().Memo1->toPlainText(), rig.entry(101)->optypemsg);
             rig.form.Panel14Click(102);
         }
         QCOMPARE(rig.page().Memo1->toPlainText(), expected);
         const QString transcript = rig.page().WebBrowser1->ReadTranscript();
-        QCOMPARE(transcript.count(kUndeliveredMark), 1);
-        QVERIFY(transcript.contains(QStringLiteral("Жду\n\r") + kUndeliveredMark + QStringLiteral("</div>")));
+        QCOMPARE(transcript.count(undeliveredMark()), 1);
+        QVERIFY(
+            transcript.contains(QStringLiteral("Жду\n\r") + undeliveredMark() + QStringLiteral("</div>")));
         QTRY_COMPARE(test::evaluateInPage(rig.page().WebBrowser1->page(),
                                           QStringLiteral("document.querySelectorAll('div.style8 "
                                                          "span.undelivered').length"))

@@ -48,7 +48,7 @@ void undeliveredReply(QStringList &snapshot) {
             const qsizetype block = line.lastIndexOf(kReply);
             const qsizetype end = block < 0 ? -1 : line.indexOf(QStringLiteral("</div>"), block);
             if (end >= 0)
-                line.insert(end, kUndeliveredMark);
+                line.insert(end, undeliveredMark());
         }
     }
 }

@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(model.find(7)->optypemsg, draft);
         QCOMPARE(model.find(7)->innerHTML,
                  MarkUndelivered(kTranscriptOpening + block + kTranscriptClosing, block));
-        QVERIFY(model.find(7)->innerHTML.contains(kUndeliveredMark));
+        QVERIFY(model.find(7)->innerHTML.contains(undeliveredMark()));
         QCOMPARE(marked.size(), 1);
     }
 

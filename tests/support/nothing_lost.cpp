@@ -96,7 +96,7 @@ QString ownBlockTail(const QString &msg) {
 QList<qsizetype> ownBlockPositions(const QString &transcript, const QString &msg) {
     QList<qsizetype> positions;
     const QString head = QStringLiteral("</b><br>") + SanitizeMarkup(msg);
-    for (const QString &tail : {QStringLiteral("</div>"), kUndeliveredMark + QStringLiteral("</div>")}) {
+    for (const QString &tail : {QStringLiteral("</div>"), undeliveredMark() + QStringLiteral("</div>")}) {
         const QString needle = head + tail;
         for (qsizetype at = transcript.indexOf(needle); at >= 0; at = transcript.indexOf(needle, at + 1))
             positions.append(at);
