@@ -232,7 +232,7 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
         QCoreApplication::sendPostedEvents();
     };
     tick(rec.first);
-    result.rows = int(form.visitorRowIds().size());
+    result.rows = int(form.visitorsPage->visitorRowIds().size());
 
     std::vector<double> floors, floorsChanged, sames, changes;
     for (int run = 0; run < runs; ++run) {

@@ -162,8 +162,8 @@ void ConversationActions::Label18Click() {
     picker_->activateWindow();
 
     TOperators1 list;
-    list.reserve(state_.Operators.size());
-    for (const TOperator &op : std::as_const(state_.Operators))
+    list.reserve(state_.Operators.list().size());
+    for (const TOperator &op : state_.Operators.list())
         list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
     picker_->SetOpsWindow(list, state_.Conversations.detailsId());
 }

@@ -239,7 +239,7 @@ void TForm4::FormCreate() {
 
     PageControl1->setCurrentWidget(TabSheet3);
 
-    state_.ParsedOperators.clear();
+    state_.Operators.clearParsed();
     state_.ExitRequested = false;
 
     // The category menu's icons come from the header's stores; item 0 has none.
@@ -422,40 +422,12 @@ void TForm4::forgetOperator() {
             popup->hide();
     state_.Conversations.clear();
     chatPage->clearPage();
-    for (const qint32 id : visitorsPage->visitorRowIds())
-        visitorsPage->removeVisitorRow(id);
     state_.Visitors.clear();
-    clearOperators();
     state_.Operators.clear();
-    state_.ParsedOperators.clear();
     state_.LastDraftText.clear();
     state_.TypingState = 0;
     state_.LastShownUserId = 0;
     PageControl1->setCurrentWidget(TabSheet3);
-}
-
-void TForm4::clearOperators() {
-    operatorsPage->clearOperators();
-}
-
-void TForm4::InsertOpToScrollBox(const TOperator &op) {
-    operatorsPage->InsertOpToScrollBox(op);
-}
-
-void TForm4::InsertUserToScrollBox(const TUserSB &visitor) {
-    visitorsPage->InsertUserToScrollBox(visitor);
-}
-
-bool TForm4::refreshVisitorIcon(qint32 id) {
-    return visitorsPage->refreshVisitorIcon(id);
-}
-
-QList<qint32> TForm4::visitorRowIds() const {
-    return visitorsPage->visitorRowIds();
-}
-
-void TForm4::removeVisitorRow(qint32 id) {
-    visitorsPage->removeVisitorRow(id);
 }
 
 void TForm4::InsertUserToDialogs(const TUserDialog &entry) {
