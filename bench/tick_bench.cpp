@@ -9,6 +9,7 @@
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
 #include "windows/main_window.h"
+#include "windows/visitors_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
