@@ -9,6 +9,7 @@
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
 #include "windows/main_window.h"
+#include "windows/visitors_page.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -232,7 +233,7 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
         QCoreApplication::sendPostedEvents();
     };
     tick(rec.first);
-    result.rows = int(form.visitorRowIds().size());
+    result.rows = int(form.visitorsPage->visitorRowIds().size());
 
     std::vector<double> floors, floorsChanged, sames, changes;
     for (int run = 0; run < runs; ++run) {

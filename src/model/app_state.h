@@ -2,7 +2,9 @@
 
 #include "model/avatar_cache.h"
 #include "model/conversations_model.h"
+#include "model/operators_model.h"
 #include "model/records.h"
+#include "model/visitors_model.h"
 
 #include <QPoint>
 #include <QString>
@@ -19,10 +21,9 @@ struct AppState {
     QString CsrfToken;                // sent as field csrf_token
     QString SessionId;                // value of the MibewSessionID cookie
     velmora::AvatarCache AvatarCache; // downloaded avatar pictures
-    TOperators Operators;             // operators of the latest update, as listed by the grid
+    OperatorsModel Operators;         // operators listed by the grid, and those of this tick's answer
     TSitesArray Sites;                // the operator's sites with departments
-    TOperators ParsedOperators;       // operators parsed from the current tick's answer
-    TUsersSB Visitors;                // visitors known to the visitors list
+    VisitorsModel Visitors;           // visitors known to the visitors list, and which have a row
     bool ExitRequested = false;       // the main window was closed: the next tick signs out and ends
     QString LastDraftText;            // the message box's text at the end of the previous full tick
     qint32 TypingState = 0;           // last typing value sent: 0 none yet, 1 typing, 2 not typing

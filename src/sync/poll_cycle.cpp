@@ -66,7 +66,7 @@ QCoro::Task<> PollCycle::PollTimerProc() {
         timer_.stop();
         co_return;
     }
-    state_.ParsedOperators.clear();
+    state_.Operators.clearParsed();
     if (state_.ExitRequested) {
         if (!exiting_)
             co_await runExit();
@@ -166,7 +166,6 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
 }
 
 void PollCycle::clearOperators() {
-    view_.clearOperators();
     state_.Operators.clear();
 }
 
@@ -187,9 +186,7 @@ void PollCycle::applyOperators(const QJsonObject &answer) {
         const TOperator *kept = last.unchanged(elements, pos);
         operators.append(kept ? *kept : ParseOp(elements.json.at(pos)));
     }
-    state_.ParsedOperators = operators;
-    for (const TOperator &op : std::as_const(operators))
-        view_.InsertOpToScrollBox(op);
+    state_.Operators.add(operators);
     lastOperators_.remember(elements, std::move(operators));
 }
 
@@ -213,25 +210,16 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
     }
     QSet<qint32> present;
     present.reserve(elements.size());
+    VisitorsModel &visitors = state_.Visitors;
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
         present.insert(ids.at(pos));
         if (recordOf.at(pos) >= 0)
-            view_.InsertUserToScrollBox(records.at(recordOf.at(pos)));
-        else if (!view_.refreshVisitorIcon(ids.at(pos)))
-            view_.InsertUserToScrollBox(ParseUser(elements.json.at(pos)));
+            visitors.insert(records.at(recordOf.at(pos)));
+        else if (!visitors.refreshStatus(ids.at(pos)))
+            visitors.insert(ParseUser(elements.json.at(pos)));
     }
     // Every visitor who left goes in this same tick, entry and row together.
-    for (const qint32 id : view_.visitorRowIds()) {
-        if (present.contains(id))
-            continue;
-        for (int pos = int(state_.Visitors.size()) - 1; pos >= 0; --pos) {
-            if (state_.Visitors.at(pos).id == id) {
-                DeleteUser(state_.Visitors, pos);
-                break;
-            }
-        }
-        view_.removeVisitorRow(id);
-    }
+    visitors.dropAbsent(present);
     lastVisitors_.remember(elements, std::move(ids));
 }
 

@@ -238,7 +238,7 @@ void TForm4::FormCreate() {
 
     PageControl1->setCurrentWidget(TabSheet3);
 
-    state_.ParsedOperators.clear();
+    state_.Operators.clearParsed();
     state_.ExitRequested = false;
 
     // The category menu's icons come from the header's stores; item 0 has none.
@@ -419,40 +419,12 @@ void TForm4::forgetOperator() {
             popup->hide();
     state_.Conversations.clear();
     chatPage->clearPage();
-    for (const qint32 id : visitorsPage->visitorRowIds())
-        visitorsPage->removeVisitorRow(id);
     state_.Visitors.clear();
-    clearOperators();
     state_.Operators.clear();
-    state_.ParsedOperators.clear();
     state_.LastDraftText.clear();
     state_.TypingState = 0;
     state_.LastShownUserId = 0;
     PageControl1->setCurrentWidget(TabSheet3);
-}
-
-void TForm4::clearOperators() {
-    operatorsPage->clearOperators();
-}
-
-void TForm4::InsertOpToScrollBox(const TOperator &op) {
-    operatorsPage->InsertOpToScrollBox(op);
-}
-
-void TForm4::InsertUserToScrollBox(const TUserSB &visitor) {
-    visitorsPage->InsertUserToScrollBox(visitor);
-}
-
-bool TForm4::refreshVisitorIcon(qint32 id) {
-    return visitorsPage->refreshVisitorIcon(id);
-}
-
-QList<qint32> TForm4::visitorRowIds() const {
-    return visitorsPage->visitorRowIds();
-}
-
-void TForm4::removeVisitorRow(qint32 id) {
-    visitorsPage->removeVisitorRow(id);
 }
 
 void TForm4::FormShow(const QString &msg, const QString &username, const QString &sitename) {
@@ -579,8 +551,8 @@ void TForm4::Label18Click() {
     picker_->activateWindow();
 
     TOperators1 list;
-    list.reserve(state_.Operators.size());
-    for (const TOperator &op : std::as_const(state_.Operators))
+    list.reserve(state_.Operators.list().size());
+    for (const TOperator &op : state_.Operators.list())
         list.append(TOperator1{op.id, op.name, op.status, op.jpgname, QString()});
     picker_->SetOpsWindow(list, state_.Conversations.detailsId());
 }

@@ -133,15 +133,9 @@ public:
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon() override;
 
-    // PollView: presence, the lists, the chat page.
+    // PollView: presence and the chat page.
     QPoint cursorPos() const override;
     void setPresence(bool online) override;
-    void clearOperators() override;
-    void InsertOpToScrollBox(const TOperator &op) override;
-    void InsertUserToScrollBox(const TUserSB &visitor) override;
-    bool refreshVisitorIcon(qint32 id) override;
-    QList<qint32> visitorRowIds() const override;
-    void removeVisitorRow(qint32 id) override;
     QString draftText() const override;
     void setVisitorStatus(const TUserTyping &status) override;
 

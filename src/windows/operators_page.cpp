@@ -53,6 +53,14 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
     connect(Label35, &ClickLabel::clicked, this, &OperatorsPage::Label35Click);
     connect(OpsSites, &QMenu::triggered, this, &OperatorsPage::HandleOpsSites);
     connect(Departments, &QMenu::triggered, this, &OperatorsPage::HandleDepartments);
+
+    // Every cell goes when the list empties; cells shown again by the following additions are reused.
+    connect(&state_.Operators, &OperatorsModel::cleared, grid, &OperatorsGrid::beginRebuild);
+    connect(&state_.Operators, &OperatorsModel::added, this, [this](qsizetype first) {
+        const TOperators &listed = state_.Operators.list();
+        for (qsizetype pos = first; pos < listed.size(); ++pos)
+            InsertOpToScrollBox(listed.at(pos));
+    });
 }
 
 void OperatorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
@@ -69,12 +77,7 @@ bool OperatorsPage::shown(const TOperator &op) const {
     return operatorShown(op, Label28->text(), Label35->text());
 }
 
-void OperatorsPage::clearOperators() {
-    grid->beginRebuild();
-}
-
 void OperatorsPage::InsertOpToScrollBox(const TOperator &op) {
-    state_.Operators.append(op);
     if (!shown(op))
         return;
     grid->appendCell({.id = op.id,
@@ -86,7 +89,7 @@ void OperatorsPage::InsertOpToScrollBox(const TOperator &op) {
 
 void OperatorsPage::HandleOpsSitesDepartments() {
     grid->beginRebuild();
-    for (const TOperator &op : std::as_const(state_.Operators)) {
+    for (const TOperator &op : state_.Operators.list()) {
         if (!shown(op))
             continue;
         grid->appendCell({.id = op.id,

@@ -15,7 +15,8 @@ namespace velmora {
 class OperatorsGrid;
 
 // The operators page (TabSheet2): the site and department filters above the operators grid. The
-// operators themselves live in AppState::Operators; the grid shows those the filters let through.
+// operators themselves live in AppState::Operators; the grid follows it and shows those the filters
+// let through.
 class OperatorsPage : public QWidget {
     Q_OBJECT
 public:
@@ -36,10 +37,6 @@ public:
     // The default avatar of cells made by a filter choice: a full URL on the console host.
     void setDefaultAvatarUrl(const QString &url) { defaultAvatarUrl_ = url; }
 
-    // Every cell goes (cells shown again by the following inserts are reused).
-    void clearOperators();
-    // Appends `op` to Operators and shows its cell when the filters allow.
-    void InsertOpToScrollBox(const TOperator &op);
     // Rebuilds the grid from Operators under the present filters.
     void HandleOpsSitesDepartments();
 
@@ -55,6 +52,8 @@ protected:
 
 private:
     bool shown(const TOperator &op) const;
+    // Shows the cell of `op`, just listed, when the filters allow.
+    void InsertOpToScrollBox(const TOperator &op);
 
     AppState &state_;
     QString defaultAvatarUrl_;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -81,6 +82,15 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     connect(AllUsers, &QMenu::triggered, this, &VisitorsPage::N4Click);
     connect(UsersSites, &QMenu::triggered, this, &VisitorsPage::N5Click);
     connect(list, &VisitorsList::rowClicked, this, &VisitorsPage::UserPanelClick);
+
+    VisitorsModel &visitors = state_.Visitors;
+    visitors.setRules(this, {.admits = [this](const TUserSB &v) { return admits(v); },
+                             .prepareRow = [this](const TUserSB &v) { prepareRow(v); }});
+    connect(&visitors, &VisitorsModel::shown, this, &VisitorsPage::addRow);
+    connect(&visitors, &VisitorsModel::changed, this, &VisitorsPage::refreshRow);
+    connect(&visitors, &VisitorsModel::statusDue, this, &VisitorsPage::refreshStatus);
+    connect(&visitors, &VisitorsModel::removed, list, &VisitorsList::removeRow);
+    connect(&visitors, &VisitorsModel::cleared, list, &VisitorsList::clear);
 }
 
 void VisitorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
@@ -91,87 +101,51 @@ void VisitorsPage::notice(const QString &username, const QString &sitename) {
     emit noticeRequested(QString(), username, sitename);
 }
 
-void VisitorsPage::rebuildIndex() {
-    index_.clear();
-    index_.reserve(state_.Visitors.size());
-    for (int pos = 0; pos < state_.Visitors.size(); ++pos)
-        index_.insert(state_.Visitors.at(pos).id, pos); // a later entry with the same id wins
-    indexedSize_ = state_.Visitors.size();
-}
-
-int VisitorsPage::visitorPosition(qint32 id) {
-    // Others only remove entries (the poll cycle's DeleteUser), which changes the size; a position
-    // that no longer holds its id is caught as well.
-    if (indexedSize_ != state_.Visitors.size())
-        rebuildIndex();
-    const int pos = index_.value(id, -1);
-    if (pos < 0 || (pos < state_.Visitors.size() && state_.Visitors.at(pos).id == id))
-        return pos;
-    rebuildIndex();
-    return index_.value(id, -1);
-}
-
-void VisitorsPage::InsertUserToScrollBox(const TUserSB &usb) {
-    const QDateTime now = nowUtc();
-    int pos = visitorPosition(usb.id);
-    if (pos < 0) {
-        if (!visitorShown(usb, Label25->text(), Label26->text(), now))
-            return;
-        // The icon is worked out first, so that a visit time that cannot be read leaves nothing
-        // behind: the visitor is offered again by the next answer.
-        const VisitorIcon icon = visitorIcon(usb, now);
-        state_.Visitors.append(usb);
-        pos = int(state_.Visitors.size()) - 1;
-        index_.insert(usb.id, pos);
-        indexedSize_ = state_.Visitors.size();
-        Panel *row = list->addRow(usb, icon);
-        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
-        return;
-    }
-
-    if (state_.Visitors.at(pos) == usb) {
-        // Nothing new about the visitor: only the icon follows the clock.
-        if (Panel *row = list->row(usb.id))
-            list->setIcon(row, visitorIcon(usb, now));
-        return;
-    }
-    if (Panel *row = list->row(usb.id)) {
-        list->setText(row, 0, visitorDisplayName(usb));
-        list->setIcon(row, visitorIcon(usb, now));
-        list->setText(row, 2, usb.view);
-        list->setText(row, 3, usb.onsitetime);
-        list->setAvatar(row, usb.opjpg);
-        list->setText(row, 5, usb.opname);
-        if (usb.opname.isEmpty() && VisitorsList::child(row, 6)->text() != usb.dialogscnt)
-            notice(VisitorsList::child(row, 0)->text(), usb.view);
-        list->setText(row, 6, usb.dialogscnt);
-        list->setText(row, 7, usb.pageviews);
-        list->setText(row, 8, usb.visits);
-    }
-    state_.Visitors[pos] = usb;
-}
-
-bool VisitorsPage::refreshVisitorIcon(qint32 id) {
-    const int pos = visitorPosition(id);
-    if (pos < 0)
+bool VisitorsPage::admits(const TUserSB &visitor) {
+    const QDateTime now = rebuildNow_ ? *rebuildNow_ : nowUtc();
+    if (!visitorShown(visitor, Label25->text(), Label26->text(), now))
         return false;
-    if (Panel *row = list->row(id))
-        list->setIcon(row, visitorIcon(state_.Visitors.at(pos), nowUtc()));
+    rowIcon_ = visitorIcon(visitor, now);
     return true;
 }
 
+void VisitorsPage::prepareRow(const TUserSB &visitor) {
+    rowIcon_ = visitorIcon(visitor, nowUtc());
+}
+
+void VisitorsPage::addRow(const TUserSB &visitor) {
+    Panel *row = list->addRow(visitor, rowIcon_);
+    notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+}
+
+void VisitorsPage::refreshRow(const TUserSB &usb) {
+    Panel *row = list->row(usb.id);
+    if (!row)
+        return;
+    list->setText(row, 0, visitorDisplayName(usb));
+    list->setIcon(row, rowIcon_);
+    list->setText(row, 2, usb.view);
+    list->setText(row, 3, usb.onsitetime);
+    list->setAvatar(row, usb.opjpg);
+    list->setText(row, 5, usb.opname);
+    if (usb.opname.isEmpty() && VisitorsList::child(row, 6)->text() != usb.dialogscnt)
+        notice(VisitorsList::child(row, 0)->text(), usb.view);
+    list->setText(row, 6, usb.dialogscnt);
+    list->setText(row, 7, usb.pageviews);
+    list->setText(row, 8, usb.visits);
+}
+
+void VisitorsPage::refreshStatus(const TUserSB &visitor) {
+    // Nothing new about the visitor: only the icon follows the clock.
+    if (Panel *row = list->row(visitor.id))
+        list->setIcon(row, visitorIcon(visitor, nowUtc()));
+}
+
 void VisitorsPage::HandleUsersSites() {
-    const QDateTime now = nowUtc();
-    list->clear();
-    const QString category = Label25->text();
-    const QString site = Label26->text();
-    for (int pos = 0; pos < state_.Visitors.size(); ++pos) {
-        const TUserSB visitor = state_.Visitors.at(pos);
-        if (!visitorShown(visitor, category, site, now))
-            continue;
-        Panel *row = list->addRow(visitor, visitorIcon(visitor, now));
-        notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
-    }
+    // One reading of the clock serves every row of the rebuild.
+    rebuildNow_ = nowUtc();
+    const auto done = qScopeGuard([this] { rebuildNow_.reset(); });
+    state_.Visitors.reshow();
 }
 
 QList<qint32> VisitorsPage::visitorRowIds() const {
@@ -179,10 +153,6 @@ QList<qint32> VisitorsPage::visitorRowIds() const {
     for (Panel *row : list->rows())
         ids.append(row->Tag);
     return ids;
-}
-
-void VisitorsPage::removeVisitorRow(qint32 id) {
-    list->removeRow(id);
 }
 
 void VisitorsPage::Label25Click() {
@@ -215,9 +185,8 @@ void VisitorsPage::N5Click(QAction *item) {
 }
 
 void VisitorsPage::UserPanelClick(Panel *row) {
-    const int pos = visitorPosition(row->Tag);
-    if (pos >= 0)
-        emit visitorCardRequested(state_.Visitors.at(pos));
+    if (const TUserSB *visitor = state_.Visitors.find(row->Tag))
+        emit visitorCardRequested(*visitor);
 }
 
 } // namespace velmora

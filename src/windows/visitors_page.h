@@ -2,12 +2,13 @@
 
 #include "kit/controls.h"
 #include "model/app_state.h"
+#include "windows/visitor_rules.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -17,7 +18,7 @@ namespace velmora {
 class VisitorsList;
 
 // The visitors page (TabSheet3): the category and site filters, the column headings and the list.
-// The visitors live in AppState::Visitors (indexed by id here); the rows show those admitted.
+// The visitors live in AppState::Visitors; the rows follow it, and its rules are this page's filters.
 class VisitorsPage : public QWidget {
     Q_OBJECT
 public:
@@ -44,20 +45,10 @@ public:
     void setAvatarLoad(std::function<void(const QString &name, QLabel *image)> load);
     std::function<QDateTime()> nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
 
-    // Adds the visitor when new and admitted by the filters (entry, row, notice), or refreshes the
-    // listed visitor's row and entry. An unreadable visit time, where a rule needs it, is an
-    // AnswerError.
-    void InsertUserToScrollBox(const TUserSB &usb);
-    // The listed visitor `id`, unchanged since it was last offered: its row's icon follows the
-    // clock. False when `id` is not listed.
-    bool refreshVisitorIcon(qint32 id);
     // Rebuilds every row from Visitors under the present filters, a notice per row.
     void HandleUsersSites();
-    // Ids of the rows shown, from the top; removal of one row.
+    // Ids of the rows shown, from the top.
     QList<qint32> visitorRowIds() const;
-    void removeVisitorRow(qint32 id);
-    // The position of visitor `id` in Visitors, or -1.
-    int visitorPosition(qint32 id);
 
 public slots:
     void Label25Click();         // opens AllUsers just below Label25
@@ -74,12 +65,19 @@ signals:
 
 private:
     void notice(const QString &username, const QString &sitename);
-    void rebuildIndex();
     void applyFilterChoice(QLabel *label, QAction *item);
+    // The model's rules: the filters admit a visitor, and the icon its row is to show is worked out
+    // before anything changes (a visit time that cannot be read is an AnswerError).
+    bool admits(const TUserSB &visitor);
+    void prepareRow(const TUserSB &visitor);
+    // What the rows do as the model changes.
+    void addRow(const TUserSB &visitor);
+    void refreshRow(const TUserSB &visitor);
+    void refreshStatus(const TUserSB &visitor);
 
     AppState &state_;
-    QHash<qint32, int> index_; // visitor id -> position in Visitors
-    qsizetype indexedSize_ = -1;
+    VisitorIcon rowIcon_ = VisitorIcon::None; // worked out by admits or prepareRow for the next row
+    std::optional<QDateTime> rebuildNow_;     // the clock's reading while HandleUsersSites runs
 };
 
 } // namespace velmora

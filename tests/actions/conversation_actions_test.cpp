@@ -465,6 +465,7 @@ private slots:
 
     void transferPlacesThePickerAndAFailedRedirectLeavesItOpen() {
         Rig rig;
+        TOperators ops;
         for (const auto &[id, name, status] :
              {std::tuple{3, "Анна", "В сети"}, std::tuple{5, "Борис", "В сети"},
               std::tuple{6, "Вера", "Отошёл"}}) {
@@ -472,8 +473,9 @@ private slots:
             op.id = id;
             op.name = QString::fromUtf8(name);
             op.status = QString::fromUtf8(status);
-            rig.state.Operators.append(op);
+            ops.append(op);
         }
+        rig.state.Operators.add(ops);
         rig.add(101);
         rig.add(102);
         rig.form.Panel14Click(102);

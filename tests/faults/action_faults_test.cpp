@@ -117,7 +117,7 @@ const QHash<QString, Action> &actions() {
         {QStringLiteral("start from the visitor card"),
          {QStringLiteral("user/open"), QString(),
           [](FaultRig &rig) {
-              for (const TUserSB &visitor : std::as_const(rig.state().Visitors))
+              for (const TUserSB &visitor : rig.state().Visitors.list())
                   if (visitor.id == FaultRig::kVisitor)
                       rig.console->form7.SetUserInfo(visitor);
               return rig.console->form7.Image1Click();

@@ -46,12 +46,10 @@ class OperatorsGridTest : public QObject {
     QList<QPair<QString, bool>> avatarLoads; // name, proportional
     QSet<QString> failingAvatars;            // names whose download fails; the others show at once
 
-    // One poll tick's worth of calls.
+    // One poll tick's worth of changes to the operators.
     void tick(const TOperators &ops) {
-        page->clearOperators();
         state->Operators.clear();
-        for (const TOperator &o : ops)
-            page->InsertOpToScrollBox(o);
+        state->Operators.add(ops);
     }
     QList<QPoint> places() {
         QList<QPoint> result;
@@ -157,7 +155,7 @@ private slots:
 
     void siteFilter() {
         state->Sites = {TSite{.id = "1", .site = "shop.example", .department = {}},
-                       TSite{.id = "2", .site = "empty.example", .department = {}}};
+                        TSite{.id = "2", .site = "empty.example", .department = {}}};
         for (const char *caption : {"shop.example", "empty.example", "-", "Всех сайтах"})
             addCaptionItem(page->OpsSites, QString::fromUtf8(caption));
         tick({op(1, "В сети", "shop.example"), op(2, "Отошёл", "shop.example"),
@@ -175,7 +173,7 @@ private slots:
         item(page->OpsSites, QStringLiteral("Всех сайтах"))->trigger();
         QCOMPARE(page->grid->cells().size(), 3);
         QCOMPARE(page->grid->cells().at(2)->Tag, 3);
-        QCOMPARE(state->Operators.size(), 3);
+        QCOMPARE(state->Operators.list().size(), 3);
     }
 
     void departmentsFollowTheSite() {

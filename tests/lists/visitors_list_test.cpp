@@ -1,5 +1,5 @@
-// The visitors list: the visit-age, filter, icon and card rules, and the rows as the poll cycle and
-// the filter menus drive them.
+// The visitors list: the visit-age, filter, icon and card rules, and the rows as the visitors model
+// and the filter menus drive them.
 #include "kit/owner_drawn_menu.h"
 #include "service/json_access.h"
 #include "windows/visitor_rules.h"
@@ -193,10 +193,10 @@ private slots:
     void rowShowsTheVisitor() {
         TUserSB v = visitor(5, "Анна", "1");
         v.opjpg = QStringLiteral("/files/avatar/9.jpg");
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         TUserSB unnamed = visitor(6);
         unnamed.name.clear();
-        page->InsertUserToScrollBox(unnamed);
+        state->Visitors.insert(unnamed);
 
         Panel *row = page->list->row(5);
         QCOMPARE(row->Tag, 5);
@@ -225,7 +225,7 @@ private slots:
     // The status icon is drawn from the top-left corner of its place at 222,6, in line with the
     // status heading's icon above the column; the rest of the place shows the row's colour.
     void statusIconDrawnFromItsCorner() {
-        page->InsertUserToScrollBox(visitor(1, "Анна", "1"));
+        state->Visitors.insert(visitor(1, "Анна", "1"));
         Panel *row = page->list->row(1);
         QTRY_VERIFY(row->width() > 300);
         const QPixmap icon = VisitorsList::child(row, 1)->pixmap();
@@ -250,7 +250,7 @@ private slots:
     // Every visitor is listed with a notice, newest first, in zebra colours fixed at creation.
     void everyVisitorListedWithANotice() {
         for (qint32 id : {1, 2, 3})
-            page->InsertUserToScrollBox(visitor(id));
+            state->Visitors.insert(visitor(id));
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 2, 1}));
         QCOMPARE(state->Visitors.size(), 3);
         QCOMPARE(notices, (QList<Notice>{{"", "Гость 1", "https://shop.example/p/1"},
@@ -265,7 +265,7 @@ private slots:
 
     void refusedVisitorIsNotStored() {
         item(page->AllUsers, kInChat)->trigger();
-        page->InsertUserToScrollBox(visitor(1));
+        state->Visitors.insert(visitor(1));
         QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
         QVERIFY(notices.isEmpty());
@@ -274,14 +274,14 @@ private slots:
     void unreadableVisitTimeLeavesNothing() {
         TUserSB v = visitor(1, "", "1");
         v.visittime = QStringLiteral("2024-05-06T12:00:00");
-        QVERIFY_THROWS_EXCEPTION(AnswerError, page->InsertUserToScrollBox(v));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, state->Visitors.insert(v));
         QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
     }
 
     void missedRequestsListAVisitorInAChat() {
-        page->InsertUserToScrollBox(visitor(1, "Анна", "1", 180));
-        page->InsertUserToScrollBox(visitor(2, "", "1", 30));
+        state->Visitors.insert(visitor(1, "Анна", "1", 180));
+        state->Visitors.insert(visitor(2, "", "1", 30));
         item(page->AllUsers, kMissedRequests)->trigger();
         QCOMPARE(page->Label25->text(), kMissedRequests);
         QCOMPARE(page->visitorRowIds(), QList<qint32>({1}));
@@ -289,8 +289,8 @@ private slots:
     }
 
     void siteNobodyCameToEmptiesTheList() {
-        page->InsertUserToScrollBox(visitor(1));
-        page->InsertUserToScrollBox(visitor(2));
+        state->Visitors.insert(visitor(1));
+        state->Visitors.insert(visitor(2));
         item(page->UsersSites, QStringLiteral("empty.example"))->trigger();
         QCOMPARE(page->Label26->text(), QStringLiteral("empty.example"));
         QVERIFY(page->visitorRowIds().isEmpty());
@@ -301,7 +301,7 @@ private slots:
 
     void rebuildRaisesANoticePerRow() {
         for (qint32 id = 1; id <= 5; ++id)
-            page->InsertUserToScrollBox(visitor(id));
+            state->Visitors.insert(visitor(id));
         notices.clear();
         item(page->AllUsers, kNewVisitors)->trigger();
         QCOMPARE(notices.size(), 5);
@@ -330,29 +330,29 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, expected);
-        page->InsertUserToScrollBox(visitor(1, opname, before, 30));
+        state->Visitors.insert(visitor(1, opname, before, 30));
         notices.clear();
         TUserSB v = visitor(1, opname, after, 30);
         v.view = QStringLiteral("https://shop.example/cart");
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         QCOMPARE(notices.size(), expected);
         if (expected)
             QCOMPARE(notices.first(), Notice({"", "Гость 1", "https://shop.example/cart"}));
         QCOMPARE(label(1, 6)->text(), after);
         QCOMPARE(label(1, 2)->text(), v.view);
-        QCOMPARE(state->Visitors.first().view, v.view);
+        QCOMPARE(state->Visitors.list().first().view, v.view);
     }
 
     // A refresh with the same data leaves every widget alone; a changed one sets what changed.
     void refreshTouchesOnlyWhatChanged() {
         TUserSB v = visitor(1, "", "0", 30);
         v.opjpg = QStringLiteral("/files/avatar/9.jpg");
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         Panel *row = page->list->row(1);
         const QPixmap icon = VisitorsList::child(row, 1)->pixmap();
         const QList<QObject *> children = row->children();
 
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         QCOMPARE(page->list->row(1), row);
         QCOMPARE(row->children(), children);
         QCOMPARE(VisitorsList::child(row, 1)->pixmap().cacheKey(), icon.cacheKey());
@@ -360,20 +360,20 @@ private slots:
 
         v.opname = QStringLiteral("Анна");
         v.opjpg.clear();
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         QCOMPARE(label(1, 5)->text(), QStringLiteral("Анна"));
         QVERIFY(VisitorsList::child(row, 1)->pixmap().cacheKey() != icon.cacheKey());
         QVERIFY(VisitorsList::child(row, 4)->pixmap().isNull());
-        QCOMPARE(state->Visitors.first().opname, QStringLiteral("Анна"));
+        QCOMPARE(state->Visitors.list().first().opname, QStringLiteral("Анна"));
     }
 
     // A visitor sent again unchanged still gets the icon of the visit's present age.
     void iconFollowsTheClock() {
         const TUserSB v = visitor(1, "", "1", 60);
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         const qint64 request = VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey();
         page->nowUtc = [] { return kNow.addSecs(60); };
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         QVERIFY(VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey() != request);
     }
 
@@ -386,12 +386,12 @@ private slots:
     void longerTextFitsItsLabel() {
         QFETCH(qint32, id);
         for (qint32 n = 1; n <= 60; ++n)
-            page->InsertUserToScrollBox(visitor(n));
+            state->Visitors.insert(visitor(n));
         QTRY_COMPARE(page->list->row(1)->y(), 59 * 34);
         TUserSB v = visitor(id);
         v.name = QStringLiteral("Гость с очень длинным именем %1").arg(id);
         v.onsitetime = QStringLiteral("01:02:03:04");
-        page->InsertUserToScrollBox(v);
+        state->Visitors.insert(v);
         QCOMPARE(label(id, 0)->text(), v.name);
         QCOMPARE(label(id, 3)->text(), v.onsitetime);
         page->ScrollBox4->ensureWidgetVisible(page->list->row(id));
@@ -401,16 +401,15 @@ private slots:
 
     void droppedRowGoes() {
         for (qint32 id : {1, 2, 3})
-            page->InsertUserToScrollBox(visitor(id));
-        DeleteUser(state->Visitors, 1);
-        page->removeVisitorRow(2);
+            state->Visitors.insert(visitor(id));
+        state->Visitors.dropAbsent({1, 3});
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 1}));
-        // The index follows the list the poll cycle shortened.
+        // The index follows the shortened list.
         TUserSB v = visitor(3);
         v.pageviews = QStringLiteral("7");
-        page->InsertUserToScrollBox(v);
-        QCOMPARE(state->Visitors.at(1).pageviews, QStringLiteral("7"));
-        QCOMPARE(page->visitorPosition(2), -1);
+        state->Visitors.insert(v);
+        QCOMPARE(state->Visitors.list().at(1).pageviews, QStringLiteral("7"));
+        QCOMPARE(state->Visitors.indexOf(2), -1);
         QCOMPARE(state->Visitors.size(), 2);
     }
 
@@ -421,8 +420,8 @@ private slots:
     }
     void clickOpensTheCardOfThatRow() {
         QFETCH(int, index);
-        page->InsertUserToScrollBox(visitor(1));
-        page->InsertUserToScrollBox(visitor(2, "Анна", "1"));
+        state->Visitors.insert(visitor(1));
+        state->Visitors.insert(visitor(2, "Анна", "1"));
         QList<TUserSB> shown;
         QObject scope; // the connection ends with this test
         connect(page.get(), &VisitorsPage::visitorCardRequested, &scope,

@@ -107,7 +107,7 @@ private slots:
 
         QVERIFY(state().Conversations.entries().isEmpty());
         QVERIFY(state().Visitors.isEmpty());
-        QVERIFY(state().Operators.isEmpty());
+        QVERIFY(state().Operators.list().isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
         const QStringList after = test::FlowRequestPaths(rig->sim.requests().mid(requestsBefore));
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u' ')));

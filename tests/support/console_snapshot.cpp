@@ -95,9 +95,9 @@ QStringList ConsoleSnapshot(Console &console) {
                  .arg(state.Conversations.detailsId());
     for (const TUserDialog &d : state.Conversations.entries())
         lines << dialogLine(d);
-    for (const TUserSB &v : state.Visitors)
+    for (const TUserSB &v : state.Visitors.list())
         lines << visitorLine(v);
-    for (const TOperator &op : state.Operators)
+    for (const TOperator &op : state.Operators.list())
         lines << QStringLiteral("operator|%1|%2|%3|%4").arg(op.id).arg(op.name, op.status, op.jpgname);
     for (const TSite &site : state.Sites)
         lines << QStringLiteral("site|%1|%2").arg(site.id, site.site);

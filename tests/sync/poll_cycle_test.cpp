@@ -12,8 +12,7 @@ using velmora::test::SimFixture;
 
 namespace {
 
-// Records what the cycle shows and what the conversations model tells its views; keeps the visitors
-// the way the list does.
+// Records what the cycle shows and what the models tell their views.
 class RecordingView : public PollView {
 public:
     explicit RecordingView(AppState &state) : state_(state) {
@@ -34,39 +33,24 @@ public:
                          [this](const QString &msg, const QString &username, const QString &sitename) {
                              notices.append({msg, username, sitename});
                          });
+        QObject::connect(&state.Operators, &OperatorsModel::cleared, [this] { ++operatorClears; });
+        QObject::connect(&state.Visitors, &VisitorsModel::removed, [this](qint32 id) { removed.append(id); });
     }
 
     QPoint cursor{10, 10};
     bool online = true;
     QString draft = QStringLiteral("Здравствуйте, чем я могу вам помочь?\n");
-    QList<qint32> rows;
+    QList<qint32> removed; // visitors who went with their rows
     QStringList appended;
     QList<qint32> detailsFilled;
     QList<QStringList> notices;
     QMap<qint32, QStringList> rowLabels;
     QList<TUserTyping> statuses;
-    int operatorInserts = 0;
     int operatorClears = 0;
     bool trayRemoved = false;
 
     QPoint cursorPos() const override { return cursor; }
     void setPresence(bool on) override { online = on; }
-    void clearOperators() override { ++operatorClears; }
-    void InsertOpToScrollBox(const TOperator &op) override {
-        state_.Operators.append(op);
-        ++operatorInserts;
-    }
-    void InsertUserToScrollBox(const TUserSB &visitor) override {
-        for (auto &v : state_.Visitors)
-            if (v.id == visitor.id) {
-                v = visitor;
-                return;
-            }
-        state_.Visitors.append(visitor);
-        rows.append(visitor.id);
-    }
-    QList<qint32> visitorRowIds() const override { return rows; }
-    void removeVisitorRow(qint32 id) override { rows.removeAll(id); }
     QString draftText() const override { return draft; }
     void setVisitorStatus(const TUserTyping &status) override { statuses.append(status); }
     void removeTrayIcon() override { trayRemoved = true; }
@@ -143,13 +127,14 @@ private slots:
     void visitorsWhoLeftAreDroppedTogether() {
         Rig rig;
         rig.tick();
-        QCOMPARE(rig.view.rows.size(), 3);
+        QCOMPARE(rig.state.Visitors.size(), 3);
         rig.sim.world().removeVisitor(102);
         rig.sim.world().removeVisitor(103);
         rig.tick();
-        QCOMPARE(rig.view.rows, QList<qint32>{101});
+        QCOMPARE(rig.view.removed, (QList<qint32>{103, 102}));
         QCOMPARE(rig.state.Visitors.size(), 1);
-        QCOMPARE(rig.state.Visitors.first().id, 101);
+        QCOMPARE(rig.state.Visitors.list().first().id, 101);
+        QVERIFY(rig.state.Visitors.isShown(101));
     }
 
     void newMessagesForShownAndHiddenConversations() {
@@ -230,13 +215,13 @@ private slots:
             "\"sitesdepts\":[]}],\"users\":[],\"dialogs\":[],\"requestdialogs\":[{\"id\":7}]}",
             200, 1);
         rig.tick();
-        QCOMPARE(rig.state.Operators.size(), 1);
+        QCOMPARE(rig.state.Operators.list().size(), 1);
         QCOMPARE(rig.fieldValues(QStringLiteral("user/open"), QStringLiteral("userid")), QStringList{"7"});
         QVERIFY(rig.state.Conversations.entries().isEmpty());
         QVERIFY(rig.sim.requestsTo(QStringLiteral("operator-typing")).isEmpty()); // the tick ended there
         rig.tick();
         QCOMPARE(rig.state.Conversations.entries().size(), 1);
-        QCOMPARE(rig.state.Operators.size(), 2);
+        QCOMPARE(rig.state.Operators.list().size(), 2);
     }
 
     void failedUpdateEndsTheTickQuietly_data() {
@@ -248,7 +233,7 @@ private slots:
         QFETCH(bool, malformed);
         Rig rig;
         rig.tick();
-        QCOMPARE(rig.state.Operators.size(), 2);
+        QCOMPARE(rig.state.Operators.list().size(), 2);
         if (malformed)
             rig.sim.setAnswerOverride(QStringLiteral("operator/update"), "<html>502</html>", 200, 1);
         else
@@ -259,11 +244,11 @@ private slots:
         QVERIFY(!rig.cycle.isBusy());
         // The grid was emptied before the answer was read, and stays so until a good tick.
         QCOMPARE(rig.view.operatorClears, clears + 1);
-        QVERIFY(rig.state.Operators.isEmpty());
+        QVERIFY(rig.state.Operators.list().isEmpty());
         QCOMPARE(rig.state.Conversations.entries().size(), 1); // what earlier ticks did stays
         QCOMPARE(rig.count(QStringLiteral("operator-typing")) + rig.count(QStringLiteral("user/status")), 0);
         rig.tick();
-        QCOMPARE(rig.state.Operators.size(), 2);
+        QCOMPARE(rig.state.Operators.list().size(), 2);
         QCOMPARE(rig.state.Conversations.entries().size(), 1);
     }
 

@@ -19,10 +19,10 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 6), QTime(12, 0, 0), Qt::UTC);
 
-// The visitors go to a real visitors page; operators and conversations are counted.
+// The visitors are shown by a real visitors page following the model; conversation rows are counted.
 class PageView : public PollView {
 public:
-    PageView(AppState &state, VisitorsPage &page) : state_(state), page_(page) {
+    explicit PageView(AppState &state) {
         QObject::connect(&state.Conversations, &ConversationsModel::rowChanged, [this] { ++rowLabelCalls; });
     }
 
@@ -30,24 +30,14 @@ public:
 
     QPoint cursorPos() const override { return {}; }
     void setPresence(bool) override {}
-    void clearOperators() override {}
-    void InsertOpToScrollBox(const TOperator &op) override { state_.Operators.append(op); }
-    void InsertUserToScrollBox(const TUserSB &visitor) override { page_.InsertUserToScrollBox(visitor); }
-    bool refreshVisitorIcon(qint32 id) override { return page_.refreshVisitorIcon(id); }
-    QList<qint32> visitorRowIds() const override { return page_.visitorRowIds(); }
-    void removeVisitorRow(qint32 id) override { page_.removeVisitorRow(id); }
     QString draftText() const override { return {}; }
     void setVisitorStatus(const TUserTyping &) override {}
     void removeTrayIcon() override {}
-
-private:
-    AppState &state_;
-    VisitorsPage &page_;
 };
 
 struct Rig : SimFixture {
     VisitorsPage page{state, nullptr};
-    PageView view{state, page};
+    PageView view{state};
     PollCycle cycle{state, *api, view};
     QDateTime now = kNow;
 
@@ -62,12 +52,7 @@ struct Rig : SimFixture {
     QString label(qint32 id, int index) const {
         return VisitorsList::child(page.list->row(id), index)->text();
     }
-    const TUserSB *visitor(qint32 id) const {
-        for (const TUserSB &v : state.Visitors)
-            if (v.id == id)
-                return &v;
-        return nullptr;
-    }
+    const TUserSB *visitor(qint32 id) const { return state.Visitors.find(id); }
 };
 
 // One "users" element; `generation` changes every value but the id.
@@ -223,7 +208,7 @@ private slots:
         rig.apply(Answer({}, QJsonArray{OpElement(3, "В сети"), OpElement(5, "В сети")}));
         rig.apply(Answer({}, second));
         const TOperators expected = ParseOps(QJsonObject{{"ops", second}});
-        for (const TOperators &listed : {rig.state.Operators, rig.state.ParsedOperators}) {
+        for (const TOperators &listed : {rig.state.Operators.list(), rig.state.Operators.parsed()}) {
             QCOMPARE(listed.size(), expected.size());
             for (qsizetype i = 0; i < expected.size(); ++i) {
                 QCOMPARE(listed.at(i).id, expected.at(i).id);

@@ -1,0 +1,22 @@
+#include "model/operators_model.h"
+
+namespace velmora {
+
+void OperatorsModel::clear() {
+    list_.clear();
+    parsed_.clear();
+    emit cleared();
+}
+
+void OperatorsModel::add(const TOperators &operators) {
+    parsed_ = operators;
+    const qsizetype first = list_.size();
+    if (list_.isEmpty())
+        list_ = operators; // shared, not copied
+    else
+        list_.append(operators);
+    if (!operators.isEmpty())
+        emit added(first);
+}
+
+} // namespace velmora

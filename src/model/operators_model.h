@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/records.h"
+
+#include <QObject>
+
+namespace velmora {
+
+// The operators of the latest update as the operators grid lists them (Operators), and those parsed
+// from the current tick's answer (ParsedOperators). The only writer of them: the poll cycle replaces
+// them every working tick, and the operators page follows the signals.
+class OperatorsModel : public QObject {
+    Q_OBJECT
+public:
+    explicit OperatorsModel(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Every operator listed since the list was last emptied, in the order given, whatever the filters.
+    const TOperators &list() const { return list_; }
+    // The operators parsed from the current tick's answer.
+    const TOperators &parsed() const { return parsed_; }
+
+    // The list and the parsed operators empty.
+    void clear();
+    // `operators`, read from the tick's answer, become the parsed ones and are listed, in their order,
+    // after those listed now.
+    void add(const TOperators &operators);
+    // A new tick: nothing parsed yet (the list stays).
+    void clearParsed() { parsed_.clear(); }
+
+signals:
+    // The list emptied.
+    void cleared();
+    // The operators from position `first` of the list on were added.
+    void added(qsizetype first);
+
+private:
+    TOperators list_;
+    TOperators parsed_;
+};
+
+} // namespace velmora
