@@ -5,7 +5,7 @@
     <name>ChatPage</name>
     <message>
         <source>Пользователь набирает сообщение...</source>
-        <translation type="unfinished"></translation>
+        <translation>The visitor is typing...</translation>
     </message>
 </context>
 <context>
@@ -19,7 +19,7 @@
     <name>Notice</name>
     <message>
         <source>Есть новые сообщения</source>
-        <translation type="unfinished"></translation>
+        <translation>New messages</translation>
     </message>
 </context>
 <context>
@@ -56,18 +56,29 @@
     <name>Presence</name>
     <message>
         <source>В сети</source>
-        <translation type="unfinished"></translation>
+        <translation>Online</translation>
     </message>
     <message>
         <source>Отошёл</source>
-        <translation type="unfinished"></translation>
+        <translation>Away</translation>
+    </message>
+</context>
+<context>
+    <name>TForm7</name>
+    <message>
+        <source>Телефон</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Добавить комментарий</source>
+        <translation>Add a comment</translation>
     </message>
 </context>
 <context>
     <name>Transcript</name>
     <message>
         <source>не доставлено</source>
-        <translation type="unfinished"></translation>
+        <translation>not delivered</translation>
     </message>
 </context>
 <context>
@@ -101,51 +112,62 @@
     <name>velmora::ChatPage</name>
     <message>
         <source>Здравствуйте</source>
-        <translation type="unfinished"></translation>
+        <translation>Hello</translation>
     </message>
     <message>
         <source>До свидания</source>
-        <translation type="unfinished"></translation>
+        <translation>Goodbye</translation>
     </message>
     <message>
         <source>Сохранить</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>IP пользователя:</source>
-        <translation type="unfinished">Visitor IP:</translation>
+        <translation>Visitor IP:</translation>
     </message>
     <message>
         <source>Откуда пришёл:</source>
-        <translation type="unfinished">Came from:</translation>
+        <translation>Came from:</translation>
     </message>
     <message>
         <source>Куда пришёл:</source>
-        <translation type="unfinished">Came to:</translation>
+        <translation>Came to:</translation>
     </message>
     <message>
         <source>Просматривает:</source>
-        <translation type="unfinished">Viewing:</translation>
+        <translation>Viewing:</translation>
     </message>
     <message>
         <source>На сайте:</source>
-        <translation type="unfinished">Time on site:</translation>
+        <translation>Time on site:</translation>
     </message>
     <message>
         <source>Просмотрено страниц: </source>
-        <translation type="unfinished">Pages viewed: </translation>
+        <translation>Pages viewed: </translation>
     </message>
     <message>
         <source>Визитов: </source>
-        <translation type="unfinished">Visits: </translation>
+        <translation>Visits: </translation>
     </message>
     <message>
         <source>Передать диалог</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer chat</translation>
     </message>
     <message>
         <source>Блок</source>
-        <translation type="unfinished"></translation>
+        <translation>Ban</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::OperatorsPage</name>
+    <message>
+        <source>Операторы на:</source>
+        <translation>Operators on:</translation>
+    </message>
+    <message>
+        <source>Отдел:</source>
+        <translation>Department:</translation>
     </message>
 </context>
 <context>
@@ -178,52 +200,52 @@
     <name>velmora::TForm4</name>
     <message>
         <source>Показать</source>
-        <translation type="unfinished"></translation>
+        <translation>Show</translation>
     </message>
     <message>
         <source>Скрыть</source>
-        <translation type="unfinished"></translation>
+        <translation>Hide</translation>
     </message>
     <message>
         <source>Выход</source>
         <comment>tray: ends the program</comment>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>Имя</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Главная</source>
-        <translation type="unfinished"></translation>
+        <translation>Home</translation>
     </message>
     <message>
         <source>Операторы</source>
-        <translation type="unfinished"></translation>
+        <translation>Operators</translation>
     </message>
     <message>
         <source>Посетители</source>
-        <translation type="unfinished"></translation>
+        <translation>Visitors</translation>
     </message>
     <message>
         <source>Выход</source>
         <comment>left column: signs out</comment>
-        <translation type="unfinished"></translation>
+        <translation>Sign out</translation>
     </message>
     <message>
         <source>ДИАЛОГИ</source>
-        <translation type="unfinished"></translation>
+        <translation>CHATS</translation>
     </message>
 </context>
 <context>
     <name>velmora::TForm6</name>
     <message>
         <source>Входящее сообщение</source>
-        <translation type="unfinished"></translation>
+        <translation>Incoming message</translation>
     </message>
     <message>
         <source>сообщение</source>
-        <translation type="unfinished"></translation>
+        <translation>message</translation>
     </message>
 </context>
 <context>
@@ -294,6 +316,25 @@
     <message>
         <source>Демо: %1 / %2</source>
         <translation>Demo: %1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::VisitorsPage</name>
+    <message>
+        <source>Клиент</source>
+        <translation>Visitor</translation>
+    </message>
+    <message>
+        <source>Просматривает</source>
+        <translation>Viewing</translation>
+    </message>
+    <message>
+        <source>На сайте</source>
+        <translation>On site</translation>
+    </message>
+    <message>
+        <source>Оператор</source>
+        <translation>Operator</translation>
     </message>
 </context>
 </TS>

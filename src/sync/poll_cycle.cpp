@@ -8,6 +8,8 @@
 #include "sync/open_user_dialog.h"
 #include "sync/section_memo.h"
 
+#include <QCoreApplication>
+
 #include <qcoro/qcorosignal.h>
 
 #include <cstdlib>
@@ -263,9 +265,10 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
     for (const TUserDialog &r : std::as_const(waiting)) {
         TUserDialog entry = r;
         entry.name = orPlaceholder(r.name, r.ip);
-        entry.phone = orPlaceholder(r.phone, QStringLiteral("Телефон"));
+        entry.phone = orPlaceholder(r.phone, QCoreApplication::translate("TForm7", "Телефон"));
         entry.email = orPlaceholder(r.email, QStringLiteral("Email"));
-        entry.comment = orPlaceholder(r.comment, QStringLiteral("Добавить комментарий"));
+        entry.comment =
+            orPlaceholder(r.comment, QCoreApplication::translate("TForm7", "Добавить комментарий"));
         // Listed already: its opening failed, so the server still reports it as waiting, with only the
         // messages newer than the entry's, which are merged as the open conversation's would be. An
         // answer no newer than the entry (the visitor card opened it meanwhile) brings nothing.

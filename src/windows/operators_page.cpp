@@ -30,10 +30,10 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
 
     const QColor grey(0x8B, 0x8B, 0x8B);
     const QColor blue(0x4E, 0xA8, 0xDD);
-    Label27 = makeLabel(Panel15, QStringLiteral("Label27"), QStringLiteral("Операторы на:"),
-                        arialCellFont(15), grey, QPoint(18, 11));
-    Label34 = makeLabel(Panel15, QStringLiteral("Label34"), QStringLiteral("Отдел:"), arialCellFont(15), grey,
-                        QPoint(328, 11));
+    Label27 = makeLabel(Panel15, QStringLiteral("Label27"), tr("Операторы на:"), arialCellFont(15), grey,
+                        QPoint(18, 11));
+    Label34 =
+        makeLabel(Panel15, QStringLiteral("Label34"), tr("Отдел:"), arialCellFont(15), grey, QPoint(328, 11));
     Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), kAllOperatorSites,
                                     arialFont(13, true), blue, QPoint(107, 10));
     Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"), kAllDepartments, arialFont(13, true),

@@ -39,14 +39,14 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     Label26->setCursor(Qt::PointingHandCursor);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
-    Label29 = makeLabel(Panel21, QStringLiteral("Label29"), QStringLiteral("Клиент"), arialFont(13),
-                        headingColor, QPoint(13, 3));
-    Label30 = makeLabel(Panel21, QStringLiteral("Label30"), QStringLiteral("Просматривает"), arialFont(13),
-                        headingColor, QPoint(299, 3));
-    Label31 = makeLabel(Panel21, QStringLiteral("Label31"), QStringLiteral("На сайте"), arialFont(13),
-                        headingColor, QPoint(489, 3));
-    Label32 = makeLabel(Panel21, QStringLiteral("Label32"), QStringLiteral("Оператор"), arialFont(13),
-                        headingColor, QPoint(614, 3));
+    Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,
+                        QPoint(13, 3));
+    Label30 = makeLabel(Panel21, QStringLiteral("Label30"), tr("Просматривает"), arialFont(13), headingColor,
+                        QPoint(299, 3));
+    Label31 = makeLabel(Panel21, QStringLiteral("Label31"), tr("На сайте"), arialFont(13), headingColor,
+                        QPoint(489, 3));
+    Label32 = makeLabel(Panel21, QStringLiteral("Label32"), tr("Оператор"), arialFont(13), headingColor,
+                        QPoint(614, 3));
     const QSize iconSize(16, 15);
     Image13 =
         makePicture(Panel21, QStringLiteral("Image13"), picture(QStringLiteral("heading_status"), iconSize),
