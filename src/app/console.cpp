@@ -7,6 +7,7 @@ Console::Console(const ServerConfig &config)
       form4(state, api), session(state, api), signInScreen(session), form5(form4.actions()), form6(),
       form7(form4.actions()), poll(state, api, form4) {
     form4.followSession(session);
+    form4.followPollCycle(poll);
     form4.setPicker(&form5);
     form4.setNotice(&form6);
     form4.setVisitorCard(&form7);

@@ -95,7 +95,7 @@ void PollCycle::presenceStep() {
         state_.IdleTicks += 1;
         if (state_.IdleTicks > kAwayAfterTicks && state_.PresenceOnline) {
             state_.PresenceOnline = false;
-            view_.setPresence(false);
+            emit presenceChanged(false);
             pendingPresence_ = false;
         }
     } else {
@@ -103,7 +103,7 @@ void PollCycle::presenceStep() {
         state_.LastCursorPos = cursor;
         if (!state_.PresenceOnline) {
             state_.PresenceOnline = true;
-            view_.setPresence(true);
+            emit presenceChanged(true);
             pendingPresence_ = true;
         }
     }
@@ -319,7 +319,7 @@ QCoro::Task<PostResult> PollCycle::statusStep() {
     // The operator may have switched conversations meanwhile: this status belongs to `id` only.
     if (state_.Conversations.detailsId() != id || state_.Conversations.shownId() != id)
         co_return {};
-    view_.setVisitorStatus(*status);
+    emit visitorStatusChanged(*status);
     co_return {};
 }
 
@@ -332,7 +332,7 @@ QCoro::Task<> PollCycle::runExit() {
         co_await qCoro(&api_.messages(), &MessageQueue::idle);
     // The slot queues the logout behind a post in flight.
     co_await api_.logoutOnSlot();
-    view_.removeTrayIcon();
+    emit exitReached();
     exitProcess_();
 }
 

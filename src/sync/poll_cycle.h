@@ -54,6 +54,12 @@ public:
 signals:
     void tickFinished();                         // a full cycle ended (tests wait for it)
     void tickFailed(PollCycle::Failure failure); // a full cycle ended early, just before tickFinished
+    // The operator's presence changed (also in AppState::PresenceOnline).
+    void presenceChanged(bool online);
+    // The shown visitor's page, time on site, pages viewed and typing.
+    void visitorStatusChanged(const TUserTyping &status);
+    // The exit path has signed out; the process ends right after.
+    void exitReached();
 
 private:
     // The exit began, or the session the tick began in ended (a sign-out, perhaps a new sign-in),

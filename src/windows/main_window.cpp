@@ -9,6 +9,7 @@
 #include "model/ui_text.h"
 #include "service/product.h"
 #include "session/session_events.h"
+#include "sync/poll_cycle.h"
 #include "windows/autostart.h"
 #include "windows/avatar_loader.h"
 #include "windows/chat_page.h"
@@ -482,8 +483,10 @@ QString TForm4::draftText() const {
     return chatPage->draftText();
 }
 
-void TForm4::setVisitorStatus(const TUserTyping &status) {
-    chatPage->setVisitorStatus(status);
+void TForm4::followPollCycle(PollCycle &cycle) {
+    connect(&cycle, &PollCycle::presenceChanged, this, &TForm4::setPresence);
+    connect(&cycle, &PollCycle::visitorStatusChanged, chatPage, &ChatPage::setVisitorStatus);
+    connect(&cycle, &PollCycle::exitReached, this, &TForm4::removeTrayIcon);
 }
 
 void TForm4::showMainOnVisitors() {

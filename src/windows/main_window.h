@@ -25,6 +25,7 @@ class ChatPage;
 class ConversationActions;
 class DialogsColumn;
 class OperatorsPage;
+class PollCycle;
 class SessionEvents;
 class SitesPage;
 class VisitorsPage;
@@ -131,13 +132,15 @@ public:
     void beginSession(const QString &operatorKey);
 
     // Removes the notification-area icon (destruction and the exit paths).
-    void removeTrayIcon() override;
+    void removeTrayIcon();
 
     // PollView: presence and the chat page.
     QPoint cursorPos() const override;
-    void setPresence(bool online) override;
     QString draftText() const override;
-    void setVisitorStatus(const TUserTyping &status) override;
+    // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
+    void setPresence(bool online);
+    // Shows what the poll cycle reports beyond the models: presence, the visitor's status, the exit.
+    void followPollCycle(PollCycle &cycle);
 
     // Raises the incoming notice, once it is wired.
     void FormShow(const QString &msg, const QString &username, const QString &sitename);

@@ -50,10 +50,14 @@ public:
     bool trayRemoved = false;
 
     QPoint cursorPos() const override { return cursor; }
-    void setPresence(bool on) override { online = on; }
     QString draftText() const override { return draft; }
-    void setVisitorStatus(const TUserTyping &status) override { statuses.append(status); }
-    void removeTrayIcon() override { trayRemoved = true; }
+    // What the cycle reports by its own signals.
+    void follow(PollCycle &cycle) {
+        QObject::connect(&cycle, &PollCycle::presenceChanged, [this](bool on) { online = on; });
+        QObject::connect(&cycle, &PollCycle::visitorStatusChanged,
+                         [this](const TUserTyping &status) { statuses.append(status); });
+        QObject::connect(&cycle, &PollCycle::exitReached, [this] { trayRemoved = true; });
+    }
 
 private:
     AppState &state_;
@@ -65,6 +69,7 @@ struct Rig : SimFixture {
     bool exited = false;
 
     Rig() {
+        view.follow(cycle);
         cycle.setIntervalMs(3600 * 1000); // ticks are driven by the test
         cycle.setExitProcess([this] { exited = true; });
         QVERIFY(signIn());

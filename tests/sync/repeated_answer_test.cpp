@@ -29,10 +29,7 @@ public:
     int rowLabelCalls = 0;
 
     QPoint cursorPos() const override { return {}; }
-    void setPresence(bool) override {}
     QString draftText() const override { return {}; }
-    void setVisitorStatus(const TUserTyping &) override {}
-    void removeTrayIcon() override {}
 };
 
 struct Rig : SimFixture {
