@@ -30,20 +30,30 @@ ConversationActions::ConversationActions(AppState &state, ChatApi &api, QObject 
             [this](const OutgoingMessage &message) { giveBack(message, false); });
 }
 
-QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 key, bool tell,
-                                                        const Post &post) {
+bool ConversationActions::enter(ActionKind kind, qint32 key) {
     const Key running = keyOf(kind, key);
     if (inFlight_.contains(running))
-        co_return ActionOutcome::Skipped;
+        return false;
     inFlight_.insert(running);
     emit inFlightChanged(kind, key, true);
+    return true;
+}
+
+void ConversationActions::leave(ActionKind kind, qint32 key) {
+    inFlight_.remove(keyOf(kind, key));
+    emit inFlightChanged(kind, key, false);
+}
+
+QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 key, bool tell,
+                                                        const Post &post) {
+    if (!enter(kind, key))
+        co_return ActionOutcome::Skipped;
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
     const PostResult result = co_await post();
     if (!self)
         co_return ActionOutcome::Stale;
-    inFlight_.remove(running);
-    emit inFlightChanged(kind, key, false);
+    leave(kind, key);
     if (result.ok())
         co_return ActionOutcome::Done;
     // A box about a session that has ended would stand over the next one.
@@ -122,18 +132,14 @@ QCoro::Task<ActionOutcome> ConversationActions::transfer(qint32 id, qint32 opid)
 }
 
 QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::function<QString()> &comment) {
-    const Key running = keyOf(ActionKind::Open, 0);
-    if (inFlight_.contains(running))
+    if (!enter(ActionKind::Open, 0))
         co_return ActionOutcome::Skipped;
-    inFlight_.insert(running);
-    emit inFlightChanged(ActionKind::Open, 0, true);
     QPointer<ConversationActions> self(this);
     const quint64 generation = state_.SessionGeneration;
     const TStartOTUD messages = co_await OpenUserDialog(api_, user.id);
     if (!self)
         co_return ActionOutcome::Stale;
-    inFlight_.remove(running);
-    emit inFlightChanged(ActionKind::Open, 0, false);
+    leave(ActionKind::Open, 0);
     if (state_.SessionGeneration != generation)
         co_return ActionOutcome::Stale; // opened in a session that has ended: nothing joins the next one
 

@@ -82,6 +82,9 @@ private:
     using Key = QPair<int, qint32>;
     static Key keyOf(ActionKind kind, qint32 key) { return {int(kind), key}; }
 
+    // Marks `kind` in flight for `key`; false when it already is.
+    bool enter(ActionKind kind, qint32 key);
+    void leave(ActionKind kind, qint32 key);
     using Post = std::function<QCoro::Task<PostResult>()>;
     // The shared pattern: runs `post` unless `kind` is in flight for `key`, marking it in flight
     // meanwhile. A failure the operator is told of (`tell`) raises connectionLost() while the session
