@@ -283,16 +283,8 @@
         <translation>Name</translation>
     </message>
     <message>
-        <source>Телефон</source>
-        <translation>Phone</translation>
-    </message>
-    <message>
         <source>Email</source>
         <translation>Email</translation>
-    </message>
-    <message>
-        <source>Добавить комментарий</source>
-        <translation>Add a comment</translation>
     </message>
 </context>
 <context>

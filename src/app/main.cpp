@@ -4,6 +4,7 @@
 #include "app/interface_language.h"
 #include "kit/fonts.h"
 #include "service/launch_options.h"
+#include "service/preferences_store.h"
 #include "service/product.h"
 #include "service/settings_place.h"
 #include "session/demo_server.h"
@@ -103,6 +104,11 @@ int main(int argc, char **argv) {
     TForm4 &form4 = console.form4;
     SessionController &session = console.session;
     SignInScreen &signInScreen = console.signInScreen;
+
+    // The operator's preferences: read once, written back whenever they change.
+    state.Preferences.set(readPreferences(*openSettings()));
+    QObject::connect(&state.Preferences, &PreferencesModel::changed, &app,
+                     [&state] { writePreferences(*openSettings(), state.Preferences.value()); });
 
     QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&signInScreen, &SignInScreen::quitRequested, &app, [&] {

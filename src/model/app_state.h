@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/avatar_cache.h"
+#include "model/connection_state.h"
 #include "model/conversations_model.h"
 #include "model/operators_model.h"
+#include "model/preferences.h"
 #include "model/records.h"
 #include "model/visitors_model.h"
 
@@ -36,9 +38,11 @@ struct AppState {
     // Raised by every sign-in attempt and every sign-out: a flow that finds it changed after a wait
     // belongs to a session that has ended and must neither apply nor show anything.
     quint64 SessionGeneration = 0;
-    QString SignedInOperator;   // who the last accepted sign-in was: the API host and the operator's id
-    QString OperatorName;       // the signed-in operator's name, as the header shows it
-    bool PresenceOnline = true; // the operator's presence: online ("В сети") or away
+    QString SignedInOperator;     // who the last accepted sign-in was: the API host and the operator's id
+    QString OperatorName;         // the signed-in operator's name, as the header shows it
+    bool PresenceOnline = true;   // the operator's presence: online ("В сети") or away
+    PreferencesModel Preferences; // the operator's own choices, read at start and kept when changed
+    ConnectionState Connection;   // whether the updates still come
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

@@ -1,8 +1,14 @@
 #pragma once
 
 #include "model/records.h"
+#include "model/ui_text.h"
 
 namespace velmora {
+
+// What the card's fields and a waiting conversation's entry show while the visitor has given no phone
+// or comment.
+inline const UiText kPhonePlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Телефон")};
+inline const UiText kCommentPlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Добавить комментарий")};
 
 // The entry that starts a conversation from the visitor card: the visitor's name (the IP when there is
 // none), `comment`, `transcript` (opening, blocks, closing), the greeting as the draft, the rest from

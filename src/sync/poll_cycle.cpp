@@ -1,14 +1,13 @@
 #include "sync/poll_cycle.h"
 
 #include "document/message_blocks.h"
+#include "model/conversation_entry.h"
 #include "service/json_access.h"
 #include "service/post_result.h"
 #include "service/settings_place.h"
 #include "sync/answer_parsers.h"
 #include "sync/open_user_dialog.h"
 #include "sync/section_memo.h"
-
-#include <QCoreApplication>
 
 #include <qcoro/qcorosignal.h>
 
@@ -265,10 +264,9 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
     for (const TUserDialog &r : std::as_const(waiting)) {
         TUserDialog entry = r;
         entry.name = orPlaceholder(r.name, r.ip);
-        entry.phone = orPlaceholder(r.phone, QCoreApplication::translate("TForm7", "Телефон"));
+        entry.phone = orPlaceholder(r.phone, kPhonePlaceholder);
         entry.email = orPlaceholder(r.email, QStringLiteral("Email"));
-        entry.comment =
-            orPlaceholder(r.comment, QCoreApplication::translate("TForm7", "Добавить комментарий"));
+        entry.comment = orPlaceholder(r.comment, kCommentPlaceholder);
         // Listed already: its opening failed, so the server still reports it as waiting, with only the
         // messages newer than the entry's, which are merged as the open conversation's would be. An
         // answer no newer than the entry (the visitor card opened it meanwhile) brings nothing.

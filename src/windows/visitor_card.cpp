@@ -3,6 +3,7 @@
 #include "actions/conversation_actions.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
+#include "model/conversation_entry.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -94,9 +95,9 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
 void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     CardUser = UserSB;
     Edit1->setText(UserSB.name.isEmpty() ? tr("Имя") : UserSB.name);
-    Edit2->setText(UserSB.phone.isEmpty() ? tr("Телефон") : UserSB.phone);
+    Edit2->setText(UserSB.phone.isEmpty() ? kPhonePlaceholder.text() : UserSB.phone);
     Edit3->setText(UserSB.email.isEmpty() ? tr("Email") : UserSB.email);
-    Memo2->setPlainText(UserSB.comment.isEmpty() ? tr("Добавить комментарий") : UserSB.comment);
+    Memo2->setPlainText(UserSB.comment.isEmpty() ? kCommentPlaceholder.text() : UserSB.comment);
     setValue(Label7, UserSB.ip);
     setValue(Label9, UserSB.urlfrom);
     setValue(Label23, UserSB.urlto);
