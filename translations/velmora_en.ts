@@ -171,6 +171,65 @@
     </message>
 </context>
 <context>
+    <name>velmora::PreferencesWindow</name>
+    <message>
+        <source>Не напоминать</source>
+        <translation>Don&apos;t remind</translation>
+    </message>
+    <message>
+        <source>Через 30 секунд</source>
+        <translation>After 30 seconds</translation>
+    </message>
+    <message>
+        <source>Через 1 минуту</source>
+        <translation>After 1 minute</translation>
+    </message>
+    <message>
+        <source>Через 2 минуты</source>
+        <translation>After 2 minutes</translation>
+    </message>
+    <message>
+        <source>Через %1 минут</source>
+        <translation>After %1 minutes</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Звуковой сигнал</source>
+        <translation>Chime</translation>
+    </message>
+    <message>
+        <source>Уведомления на рабочем столе</source>
+        <translation>Desktop notifications</translation>
+    </message>
+    <message>
+        <source>Ctrl+Enter</source>
+        <translation>Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Enter (Shift+Enter - новая строка)</source>
+        <translation>Enter (Shift+Enter: new line)</translation>
+    </message>
+    <message>
+        <source>Громкость</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Напомнить об ожидающем посетителе</source>
+        <translation>Remind of a waiting visitor</translation>
+    </message>
+    <message>
+        <source>Отправка сообщения</source>
+        <translation>Send with</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>velmora::SignInScreen</name>
     <message>
         <source>Пользователь не найден!</source>
@@ -235,6 +294,10 @@
     <message>
         <source>ДИАЛОГИ</source>
         <translation>CHATS</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,11 @@ Console::Console(const ServerConfig &config)
     form4.setPicker(&form5);
     form4.setNotice(&form6);
     form4.setVisitorCard(&form7);
+    const auto applyChime = [this] {
+        form6.setChime(state.Preferences.value().chime, state.Preferences.value().chimeVolume);
+    };
+    applyChime();
+    QObject::connect(&state.Preferences, &PreferencesModel::changed, &form6, applyChime);
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] { poll.start(); });
     QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });
 }

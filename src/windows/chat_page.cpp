@@ -315,6 +315,9 @@ void ChatPage::switchTo(qint32 id) {
     Memo1->setPlainText(entry->optypemsg);
     WebBrowser1->ShowTranscript(entry->innerHTML);
     state_.Conversations.show(id);
+    // The operator answers next: the message box takes the keyboard, its caret after the draft.
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void ChatPage::setBanEnabled(bool enabled) {
@@ -338,8 +341,22 @@ bool ChatPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers().testFlag(Qt::ControlModifier)) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // Ctrl+Enter always sends. When the operator chose Enter to send, Shift+Enter breaks the line
+        // as Enter otherwise does.
+        if (enter && modifiers.testFlag(Qt::ControlModifier)) {
             requestSend();
+            return true;
+        }
+        if (enter && state_.Preferences.value().enterSends) {
+            if (modifiers == Qt::NoModifier)
+                requestSend();
+            else if (modifiers == Qt::ShiftModifier) {
+                QTextCursor cursor = Memo1->textCursor();
+                cursor.insertBlock();
+                Memo1->setTextCursor(cursor);
+            } else
+                return QWidget::eventFilter(watched, event);
             return true;
         }
     }

@@ -15,7 +15,9 @@
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/grid_layout.h"
+#include "windows/keyboard_flow.h"
 #include "windows/operators_page.h"
+#include "windows/preferences_window.h"
 #include "windows/sites_page.h"
 #include "windows/visitor_card.h"
 #include "windows/visitor_rules.h"
@@ -96,6 +98,8 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(tr("Выход", "tray: ends the program"), this, &TForm4::Exit1Click)
         ->setObjectName(QStringLiteral("Exit1"));
+    PopupMenu1->addAction(tr("Настройки"), this, &TForm4::showPreferences)
+        ->setObjectName(QStringLiteral("Preferences1"));
 
     connect(Label2, &ClickLabel::clicked, this, &TForm4::Label2Click);
     connect(Label3, &ClickLabel::clicked, this, &TForm4::Label3Click);
@@ -106,6 +110,8 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
 
     followActions();
     connect(dialogsColumn, &DialogsColumn::Panel14Click, this, &TForm4::Panel14Click);
+    keys_ = new KeyboardFlow(this, *dialogsColumn, state_.Conversations);
+    connect(keys_, &KeyboardFlow::showWanted, this, &TForm4::Panel14Click);
     connect(dialogsColumn, &DialogsColumn::Label24Click, this, [this](qint32 id) { Label24Click(id); });
     connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
     connect(chatPage, &ChatPage::transferClicked, this, &TForm4::Label18Click);
@@ -301,6 +307,14 @@ void TForm4::showInFront() {
     activateWindow();
 }
 
+void TForm4::showPreferences() {
+    if (!preferences_)
+        preferences_ = new PreferencesWindow(state_.Preferences, this);
+    preferences_->show();
+    preferences_->raise();
+    preferences_->activateWindow();
+}
+
 void TForm4::ShowForm4Click() {
     showInFront();
 }
@@ -440,6 +454,7 @@ void TForm4::hideNotice() {
 
 void TForm4::setNotice(TForm6 *notice) {
     notice_ = notice;
+    keys_->setNotice(notice);
     if (notice)
         connect(notice, &TForm6::answerRequested, this, &TForm4::showMainOnVisitors, Qt::UniqueConnection);
 }

@@ -24,6 +24,8 @@ class AvatarLoader;
 class ChatPage;
 class ConversationActions;
 class DialogsColumn;
+class KeyboardFlow;
+class PreferencesWindow;
 class OperatorsPage;
 class PollCycle;
 class SessionEvents;
@@ -165,9 +167,10 @@ public slots:
     void Label3Click(); // shows the operators page
     void Label4Click(); // shows the visitors page
     void TrayMessage(QSystemTrayIcon::ActivationReason reason);
-    void ShowForm4Click(); // shows the window in front
-    void HideForm4Click(); // hides the window; the tray icon stays
-    void Exit1Click();     // lets the window close and closes it
+    void ShowForm4Click();  // shows the window in front
+    void HideForm4Click();  // hides the window; the tray icon stays
+    void showPreferences(); // "Настройки" in the tray menu: the preferences window in front
+    void Exit1Click();      // lets the window close and closes it
 
 signals:
     void signOutRequested();        // "Выход" in the left column
@@ -199,6 +202,8 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     ConversationActions *actions_ = nullptr;
     QPointer<TForm6> notice_;
+    KeyboardFlow *keys_ = nullptr;             // moving between conversations by keys
+    PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;
 };

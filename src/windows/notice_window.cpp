@@ -4,6 +4,7 @@
 #include "kit/pictures.h"
 #include "model/short_text.h"
 
+#include <QAudio>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -143,9 +144,16 @@ bool TForm6::chimeSounding() const {
     return chime_->isPlaying() && chimeClock_.isValid() && !chimeClock_.hasExpired(kChimeMs);
 }
 
+void TForm6::setChime(bool enabled, int volume) {
+    chimeEnabled_ = enabled;
+    // The control's scale is the ear's; the effect's is the signal's.
+    chime_->setVolume(
+        QAudio::convertVolume(volume / 100.0, QAudio::LogarithmicVolumeScale, QAudio::LinearVolumeScale));
+}
+
 void TForm6::playChime() {
     chimeQueued_ = false;
-    if (chimeSounding())
+    if (!chimeEnabled_ || chimeSounding())
         return;
     emit chimeStarted();
     chimeClock_.start();

@@ -48,6 +48,9 @@ public:
     // True while the chime sounds.
     bool chimeSounding() const;
 
+    // Whether the notice chimes, and how loud (0-100 %, as a volume control shows it).
+    void setChime(bool enabled, int volume);
+
 signals:
     void chimeStarted(); // the chime was asked to play
     // "Ответить": the main window comes in front with the keyboard focus on the conversations list
@@ -66,6 +69,7 @@ private:
     void ApplyRoundedRegion();
     void playChime();
 
+    bool chimeEnabled_ = true;
     QSoundEffect *chime_;      // loaded once, played for every chime
     bool chimeQueued_ = false; // a chime waits for the end of this turn
     QElapsedTimer chimeClock_; // since the chime last started

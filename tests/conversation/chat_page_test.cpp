@@ -56,6 +56,7 @@ private slots:
     }
     void init() {
         sim->state.Conversations.clear();
+        sim->state.Preferences.set(Preferences());
         sim->state.OperatorName = QStringLiteral("Анна");
         sim->sim.clearFaults();
         actions = std::make_unique<ConversationActions>(sim->state, *sim->api);
@@ -200,37 +201,76 @@ private slots:
         QTRY_VERIFY(page->displayedLines().size() > lines.size());
     }
 
+    // Ctrl+Enter sends; Enter breaks the line unless the operator chose Enter to send, and then
+    // Shift+Enter breaks it.
     void enterAndCtrlEnter_data() {
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("control");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("enterSends");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("sends");
-        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << false << true << false;
-        QTest::newRow("Ctrl+Enter sends") << int(Qt::Key_Return) << true << true << true;
-        QTest::newRow("Ctrl+keypad Enter sends") << int(Qt::Key_Enter) << true << true << true;
-        QTest::newRow("Ctrl+Enter, nothing shown") << int(Qt::Key_Return) << true << false << false;
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        QTest::newRow("Enter breaks the line") << int(Qt::Key_Return) << none << false << true << false;
+        QTest::newRow("Ctrl+Enter sends") << int(Qt::Key_Return) << ctrl << false << true << true;
+        QTest::newRow("Ctrl+keypad Enter sends") << int(Qt::Key_Enter) << ctrl << false << true << true;
+        QTest::newRow("Ctrl+Enter, nothing shown") << int(Qt::Key_Return) << ctrl << false << false << false;
+        QTest::newRow("chosen: Enter sends") << int(Qt::Key_Return) << none << true << true << true;
+        QTest::newRow("chosen: keypad Enter sends") << int(Qt::Key_Enter) << none << true << true << true;
+        QTest::newRow("chosen: Shift+Enter breaks the line")
+            << int(Qt::Key_Return) << shift << true << true << false;
+        QTest::newRow("chosen: Ctrl+Enter still sends")
+            << int(Qt::Key_Return) << ctrl << true << true << true;
+        QTest::newRow("chosen: Enter, nothing shown")
+            << int(Qt::Key_Return) << none << true << false << false;
     }
     void enterAndCtrlEnter() {
         QFETCH(int, key);
-        QFETCH(bool, control);
+        QFETCH(int, modifiers);
+        QFETCH(bool, enterSends);
         QFETCH(bool, shown);
         QFETCH(bool, sends);
+        Preferences preferences;
+        preferences.enterSends = enterSends;
+        sim->state.Preferences.set(preferences);
         if (shown)
             show(101);
         QSignalSpy send(page.get(), &ChatPage::sendRequested);
         const qsizetype before = sent().size();
         page->Memo1->setPlainText(QStringLiteral("текст"));
         page->Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClick(page->Memo1, Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(page->Memo1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(send.size(), sends ? 1 : 0);
         if (sends) {
             QCOMPARE(page->Memo1->toPlainText(), QString());
             QTRY_COMPARE_WITH_TIMEOUT(sent().size(), before + 1, 20000);
         } else {
+            // A press that does not send breaks the line, except Ctrl+Enter with nothing shown.
+            const bool breaks =
+                modifiers != Qt::ControlModifier && !(enterSends && modifiers == Qt::NoModifier);
             QCOMPARE(page->Memo1->toPlainText(),
-                     control ? QStringLiteral("текст") : QStringLiteral("текст\n"));
+                     breaks ? QStringLiteral("текст\n") : QStringLiteral("текст"));
             QCOMPARE(sent().size(), before);
         }
+    }
+
+    // Showing a conversation hands the keyboard to the message box, its caret after the draft.
+    void showingAConversationFocusesTheMessageBox() {
+        for (qint32 id : {101, 102}) {
+            TUserDialog entry;
+            entry.id = id;
+            entry.optypemsg = QStringLiteral("Здравствуйте!");
+            entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
+            sim->state.Conversations.insert(entry);
+        }
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->Edit1->setFocus();
+        page->switchTo(101);
+        QTRY_VERIFY(page->Memo1->hasFocus());
+        QCOMPARE(page->Memo1->textCursor().position(), QStringLiteral("Здравствуйте!").size());
+        page->Edit1->setFocus();
+        page->switchTo(102);
+        QTRY_VERIFY(page->Memo1->hasFocus());
     }
 
     void sendShowsTheBlockThenPosts_data() {

@@ -1,0 +1,119 @@
+// Moving between conversations by keys, and Escape on the notice, in a real main window.
+#include "kit/fonts.h"
+#include "service/chat_api.h"
+#include "windows/chat_page.h"
+#include "windows/dialogs_column.h"
+#include "windows/main_window.h"
+#include "windows/notice_window.h"
+
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+TUserDialog dialog(qint32 id) {
+    TUserDialog d;
+    d.id = id;
+    d.name = QStringLiteral("Гость %1").arg(id);
+    d.innerHTML = QStringLiteral("<div><div></div></div>");
+    d.msgtime = QStringLiteral("2024-05-06 12:00:0%1").arg(id % 10);
+    return d;
+}
+
+} // namespace
+
+class KeyboardFlowTest : public QObject {
+    Q_OBJECT
+
+    AppState state;
+    std::unique_ptr<ChatClient> client;
+    std::unique_ptr<RequestSlot> mainSlot, secondSlot;
+    std::unique_ptr<ChatApi> api;
+    std::unique_ptr<TForm4> form;
+    std::unique_ptr<TForm6> notice;
+
+    // The conversation shown after `keys` are pressed where the focus is.
+    qint32 press(const QKeySequence &keys) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keySequence(target, keys);
+        return state.Conversations.shownId();
+    }
+
+private slots:
+    void initTestCase() {
+        registerFonts();
+        client = std::make_unique<ChatClient>(ServerConfig{});
+        mainSlot = std::make_unique<RequestSlot>(*client);
+        secondSlot = std::make_unique<RequestSlot>(*client);
+        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
+        form = std::make_unique<TForm4>(state, *api);
+        notice = std::make_unique<TForm6>();
+        form->setNotice(notice.get());
+        // Rows from the top: 4, 3, 2, 1.
+        for (qint32 id : {1, 2, 3, 4})
+            state.Conversations.insert(dialog(id));
+        notice->hide();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanupTestCase() {
+        form.reset();
+        notice.reset();
+    }
+
+    // From no shown conversation, forward starts at the top and back at the bottom; both wrap, and the
+    // keys work from the message box that showing a conversation focuses.
+    void stepping() {
+        state.Conversations.clearShown();
+        QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key_Tab)), 4);
+        QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet4);
+        QTRY_VERIFY(form->chatPage->Memo1->hasFocus());
+        QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key_Tab)), 3);
+        QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Down)), 2);
+        QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Down)), 1);
+        QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key_Tab)), 4);
+        QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)), 1);
+        QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Up)), 2);
+        state.Conversations.clearShown();
+        QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Up)), 1);
+    }
+
+    // Ctrl+n shows the n-th row; past the last row nothing changes.
+    void nth_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<qint32>("shown");
+        QTest::newRow("first") << 1 << 4;
+        QTest::newRow("third") << 3 << 2;
+        QTest::newRow("last") << 4 << 1;
+        QTest::newRow("past the last") << 9 << 3;
+    }
+    void nth() {
+        QFETCH(int, n);
+        QFETCH(qint32, shown);
+        form->Panel14Click(3);
+        QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n))), shown);
+    }
+
+    // Escape ignores the notice while it is up; otherwise it leaves the message box as it was.
+    void escapeIgnoresTheNotice() {
+        form->Panel14Click(2);
+        QTRY_VERIFY(form->chatPage->Memo1->hasFocus());
+        form->chatPage->Memo1->setPlainText(QStringLiteral("черновик"));
+        notice->FormShow(QStringLiteral("Есть новые сообщения"), QStringLiteral("Гость 1"), QString());
+        QVERIFY(notice->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!notice->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(form->chatPage->Memo1->toPlainText(), QStringLiteral("черновик"));
+        QCOMPARE(state.Conversations.shownId(), 2);
+    }
+};
+
+QTEST_MAIN(KeyboardFlowTest)
+#include "keyboard_flow_test.moc"
