@@ -516,7 +516,8 @@ private slots:
         form->TrayMessage(QSystemTrayIcon::Context);
         QTRY_VERIFY(form->PopupMenu1->isVisible());
         QCOMPARE(form->PopupMenu1->pos(), QCursor::pos());
-        QCOMPARE(menuCaptions(form->PopupMenu1), QStringList({"Показать", "Скрыть", "-", "Выход", "Настройки"}));
+        QCOMPARE(menuCaptions(form->PopupMenu1),
+                 QStringList({"Показать", "Скрыть", "-", "Выход", "Настройки"}));
         form->PopupMenu1->hide();
         form->TrayMessage(QSystemTrayIcon::DoubleClick);
         QVERIFY(!form->isVisible());
