@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QNetworkInformation>
 #include <QSettings>
 #include <QTimer>
 
@@ -109,6 +110,15 @@ int main(int argc, char **argv) {
     state.Preferences.set(readPreferences(*openSettings()));
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &app,
                      [&state] { writePreferences(*openSettings(), state.Preferences.value()); });
+
+    // The network came back: the next update is asked for at once.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &app,
+                         [&console](QNetworkInformation::Reachability reachability) {
+                             if (reachability == QNetworkInformation::Reachability::Online)
+                                 console.poll.refreshNow();
+                         });
+    }
 
     QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&signInScreen, &SignInScreen::quitRequested, &app, [&] {

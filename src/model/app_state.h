@@ -7,6 +7,7 @@
 #include "model/preferences.h"
 #include "model/records.h"
 #include "model/visitors_model.h"
+#include "model/waiting_visitors.h"
 
 #include <QPoint>
 #include <QString>
@@ -43,6 +44,7 @@ struct AppState {
     bool PresenceOnline = true;   // the operator's presence: online ("В сети") or away
     PreferencesModel Preferences; // the operator's own choices, read at start and kept when changed
     ConnectionState Connection;   // whether the updates still come
+    WaitingVisitors Waiting{Conversations}; // visitors waiting for an answer, and their reminders
 };
 
 // Removes entry `pos` of the visitors; a position outside the list changes nothing.

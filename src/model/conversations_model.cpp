@@ -34,6 +34,7 @@ void ConversationsModel::insert(const TUserDialog &added) {
         list_.userscount += 1;
         list_.users.append(added);
         emit this->added(added.id);
+        reportWriter(added);
         if (!added.newmsgcnt.isEmpty())
             emit noticeRequested(kNewMessages, added.name, added.email);
         return;
@@ -46,6 +47,7 @@ void ConversationsModel::insert(const TUserDialog &added) {
     kept.innerHTML = listed->innerHTML;
     kept.msgtime = listed->msgtime;
     *listed = kept;
+    reportWriter(added);
     if (added.id == shownId_)
         return;
     emit unreadChanged(added.id);
@@ -68,6 +70,7 @@ void ConversationsModel::merge(const TUserDialog &update) {
         detailsId_ = update.id;
     emit transcriptAppended(update.id, update.msgs, true);
     emit rowChanged(update.id);
+    reportWriter(update);
     if (!update.newmsgcnt.isEmpty())
         emit noticeRequested(kNewMessages, update.name, update.urlto);
 }
@@ -118,6 +121,14 @@ void ConversationsModel::appendOwnBlock(qint32 id, const QString &block) {
         return;
     listed->innerHTML = AppendToTranscript(listed->innerHTML, block);
     emit transcriptAppended(id, block, false);
+    emit answered(id);
+}
+
+void ConversationsModel::reportWriter(const TUserDialog &update) {
+    if (update.lastWriter == Writer::Visitor)
+        emit visitorWrote(update.id);
+    else if (update.lastWriter == Writer::Operator)
+        emit answered(update.id);
 }
 
 void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString &block) {
@@ -130,6 +141,11 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString
         emit shownDraftGivenBack(typed);
     listed->innerHTML = MarkUndelivered(listed->innerHTML, block);
     emit blockMarkedUndelivered(id, block);
+}
+
+void ConversationsModel::remind(qint32 id) {
+    if (const TUserDialog *waiting = find(id))
+        emit noticeRequested(kNewMessages, waiting->name, waiting->urlto);
 }
 
 void ConversationsModel::clear() {

@@ -48,6 +48,8 @@ public:
     // page's box holds that draft: shownDraftGivenBack asks it to take the text) and its block is
     // marked as not delivered.
     void giveBack(qint32 id, const QString &typed, const QString &block);
+    // Raises the notice for conversation `id` again: its visitor still waits.
+    void remind(qint32 id);
     // Every conversation goes (another operator signed in).
     void clear();
 
@@ -67,11 +69,17 @@ signals:
     void shownDraftGivenBack(const QString &typed);
     // The operator's `block` in the transcript of `id` was marked as not delivered.
     void blockMarkedUndelivered(qint32 id, const QString &block);
+    // The visitor of conversation `id` wrote (the newest message of an update is theirs).
+    void visitorWrote(qint32 id);
+    // An operator answered in conversation `id`: the console sent a message, or one came from the server.
+    void answered(qint32 id);
     // The incoming notice: `title` with the visitor's name and `site`.
     void noticeRequested(const QString &title, const QString &name, const QString &site);
 
 private:
     TUserDialog *entry(qint32 id);
+    // Tells who wrote the newest message of `update`.
+    void reportWriter(const TUserDialog &update);
 
     TUsersDialog list_;
     qint32 shownId_ = -1;

@@ -53,8 +53,8 @@ qint32 GetJsonInt(const QJsonObject &object, const QString &key) {
 }
 
 // The message blocks of one conversation; `byToop` reads each message's author, otherwise every
-// message is the visitor's.
-QString ParseMessages(const QJsonObject &element, bool byToop) {
+// message is the visitor's. `lastWriter` becomes the author of the newest.
+QString ParseMessages(const QJsonObject &element, bool byToop, Writer &lastWriter) {
     QString blocks;
     const QJsonArray msgs = GetJsonArray(element, QStringLiteral("msgs"));
     for (const QJsonValue &value : msgs) {
@@ -63,6 +63,9 @@ QString ParseMessages(const QJsonObject &element, bool byToop) {
         const MessageKind kind =
             byToop ? KindFromToop(Field(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
         blocks += MessageBlock(kind, time, Field(msg, QLatin1StringView("msg")));
+        lastWriter = kind == MessageKind::Visitor    ? Writer::Visitor
+                     : kind == MessageKind::Operator ? Writer::Operator
+                                                     : Writer::Other;
     }
     return blocks;
 }
@@ -82,7 +85,8 @@ void FillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
     dialog.pageviews = Field(element, QLatin1StringView("pageviews"));
     dialog.visits = Field(element, QLatin1StringView("visits"));
     dialog.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
-    dialog.msgs = ParseMessages(element, byToop);
+    dialog.lastWriter = Writer::None;
+    dialog.msgs = ParseMessages(element, byToop, dialog.lastWriter);
     // A parsed record carries no draft, transcript or visit time of its own.
     dialog.optypemsg.clear();
     dialog.innerHTML.clear();

@@ -21,6 +21,7 @@ namespace {
 const QString kOnline = QStringLiteral("В сети");
 constexpr int kAwayAfterTicks = 180;
 constexpr int kReassertEveryTicks = 35;
+constexpr qint64 kWakeGapMs = 5000;
 
 QString orPlaceholder(const QString &value, const QString &placeholder) {
     return value.isEmpty() ? placeholder : value;
@@ -58,6 +59,8 @@ PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *par
 
 void PollCycle::start() {
     state_.ExitRequested = false;
+    state_.Connection.reset();
+    lastTickAt_ = 0;
     state_.PollTimerId -= 1;
     timer_.start();
 }
@@ -65,6 +68,7 @@ void PollCycle::start() {
 QCoro::Task<> PollCycle::PollTimerProc() {
     if (state_.SignedOut) {
         timer_.stop();
+        state_.Connection.reset();
         co_return;
     }
     state_.Operators.clearParsed();
@@ -75,37 +79,75 @@ QCoro::Task<> PollCycle::PollTimerProc() {
     }
     state_.PollTimerId += 1;
     presenceStep();
+    noteTickGap();
     if (busy_)
         co_return;
+    co_await runCycles();
+}
 
-    busy_ = true;
-    tickGeneration_ = state_.SessionGeneration;
-    // A failure ends the tick quietly; the next tick starts afresh.
-    const PostResult outcome = co_await fullCycle();
-    busy_ = false;
-    if (!outcome.ok())
-        emit tickFailed(failureOf(outcome));
-    emit tickFinished();
+void PollCycle::noteTickGap() {
+    // The timer counts only the time the machine was awake; the wall clock counts the sleep too.
+    const qint64 at = QDateTime::currentMSecsSinceEpoch();
+    const bool slept = lastTickAt_ != 0 && at - lastTickAt_ > kWakeGapMs;
+    lastTickAt_ = at;
+    if (slept)
+        refreshNow();
+}
+
+void PollCycle::refreshNow() {
+    if (!timer_.isActive() || exiting_ || state_.ExitRequested || state_.SignedOut)
+        return;
+    if (busy_) {
+        againAtOnce_ = true;
+        return;
+    }
+    timer_.start(); // the next tick a whole period after this update
+    runCycles();
+}
+
+QCoro::Task<> PollCycle::runCycles() {
+    for (;;) {
+        busy_ = true;
+        againAtOnce_ = false;
+        tickGeneration_ = state_.SessionGeneration;
+        // A failure ends the tick quietly; the next tick starts afresh.
+        const PostResult outcome = co_await fullCycle();
+        busy_ = false;
+        if (!outcome.ok())
+            emit tickFailed(failureOf(outcome));
+        emit tickFinished();
+        // Another cycle begun by a listener meanwhile counts as the one asked for.
+        if (busy_ || !againAtOnce_ || !timer_.isActive() || state_.ExitRequested || state_.SignedOut)
+            co_return;
+    }
 }
 
 void PollCycle::presenceStep() {
+    if (const std::optional<qint64> idle = view_.desktopIdleMs()) {
+        // The desktop's idle time stands for the ticks without movement: the same three minutes.
+        state_.IdleTicks = int(std::min<qint64>(*idle / 1000, kAwayAfterTicks + 1));
+        setPresence(state_.IdleTicks <= kAwayAfterTicks);
+        return;
+    }
     const QPoint cursor = view_.cursorPos();
     if (cursor == state_.LastCursorPos) {
         state_.IdleTicks += 1;
         if (state_.IdleTicks > kAwayAfterTicks && state_.PresenceOnline) {
-            state_.PresenceOnline = false;
-            emit presenceChanged(false);
-            pendingPresence_ = false;
+            setPresence(false);
         }
     } else {
         state_.IdleTicks = 0;
         state_.LastCursorPos = cursor;
-        if (!state_.PresenceOnline) {
-            state_.PresenceOnline = true;
-            emit presenceChanged(true);
-            pendingPresence_ = true;
-        }
+        setPresence(true);
     }
+}
+
+void PollCycle::setPresence(bool online) {
+    if (state_.PresenceOnline == online)
+        return;
+    state_.PresenceOnline = online;
+    emit presenceChanged(online);
+    pendingPresence_ = online;
 }
 
 PollCycle::Failure PollCycle::failureOf(const PostResult &result) {
@@ -152,9 +194,11 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     // malformed: the grid stays empty until the next good tick.
     const Parsed<QJsonObject> answer = decodeAnswer(update, ParseAnswerObject);
     if (!answer.ok()) {
+        state_.Connection.tickFailed();
         clearOperators();
         co_return answer.failure();
     }
+    state_.Connection.tickSucceeded(QDateTime::currentDateTime());
     if (const PostResult applied = readAnswer([&] { applyAnswer(*answer); }); !applied.ok())
         co_return applied;
     const PostResult waiting = co_await addWaitingDialogs(*answer);

@@ -44,6 +44,9 @@ public:
 
     // One tick, as the timer runs it.
     QCoro::Task<> PollTimerProc();
+    // The machine woke or the network came back: the next update is asked for at once, not after
+    // the next timer period (right after the running cycle when one runs).
+    void refreshNow();
 
     // The part of a tick that shows an update answer already read: the operators grid rebuilt, the
     // visitors list refreshed and the open conversations merged. Each section fails on its own
@@ -69,10 +72,16 @@ private:
         return exiting_ || state_.SignedOut || state_.SessionGeneration != tickGeneration_;
     }
     void presenceStep();
+    // The operator's presence becomes `online`; a change is shown and sent in the next full cycle.
+    void setPresence(bool online);
     QCoro::Task<> sendPresence(bool online);
     // The failure that ended the cycle early; none when it ran through or was stopped.
     QCoro::Task<PostResult> fullCycle();
     QCoro::Task<> runExit();
+    // Full cycles, one now and again at once while refreshNow asked for it meanwhile.
+    QCoro::Task<> runCycles();
+    // A gap between ticks much longer than the timer's period: the machine slept.
+    void noteTickGap();
     void clearOperators();
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);
@@ -87,6 +96,8 @@ private:
     QTimer timer_;
     bool busy_ = false;
     bool exiting_ = false;
+    bool againAtOnce_ = false;            // refreshNow came while a cycle ran
+    qint64 lastTickAt_ = 0;               // wall-clock milliseconds of the previous tick
     quint64 tickGeneration_ = 0;          // the session the running full cycle began in
     std::optional<bool> pendingPresence_; // a change seen while busy: sent first in the next full cycle
     std::function<void()> exitProcess_;

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 namespace velmora {
 
 // What the poll cycle reads from the screen at each tick. The main window implements it; what the
@@ -16,6 +18,9 @@ public:
 
     // The mouse cursor's screen position.
     virtual QPoint cursorPos() const = 0;
+    // Where the cursor position is not global (Wayland), how long the desktop has been idle, in
+    // milliseconds, as its idle monitor says; none where the cursor tells it.
+    virtual std::optional<qint64> desktopIdleMs() { return std::nullopt; }
     // The message box's text, each line followed by a line break.
     virtual QString draftText() const = 0;
 };

@@ -16,6 +16,8 @@ const QColor kShown(0xFF, 0xFF, 0xFF);
 const QColor kOther(0xEE, 0xEE, 0xEE);
 const QColor kLabelColor(0x5B, 0x5F, 0x6F);
 constexpr int kMarkWidth = 15;
+const QColor kWaitColor(0x80, 0x80, 0x80);
+const QColor kOverdueColor(0xFF, 0x00, 0x00);
 
 // Places the close mark and the unread count at the row's right edge, full height: the "x" is
 // the rightmost, 15 px wide; the count stands just left of it, 15 px wide or as wide as its text,
@@ -29,6 +31,12 @@ void placeMarks(Panel *row) {
     QLabel *unread = DialogsColumn::unreadLabel(row);
     const int width = std::max(kMarkWidth, unread->sizeHint().width());
     unread->setGeometry(mark.left() - width, inner.top(), width, inner.height());
+    // The wait stands left of the count, on the e-mail's line.
+    if (QLabel *wait = DialogsColumn::waitLabel(row)) {
+        const QSize size = wait->sizeHint();
+        wait->setGeometry(mark.left() - width - 2 - size.width(), inner.top() + 22, size.width(),
+                          size.height());
+    }
 }
 
 // A conversation row: its marks follow its width.
@@ -102,6 +110,31 @@ QLabel *DialogsColumn::emailLabel(Panel *row) {
 
 QLabel *DialogsColumn::closeLabel(Panel *row) {
     return qobject_cast<QLabel *>(row->children().at(3));
+}
+
+QLabel *DialogsColumn::waitLabel(Panel *row) {
+    return row->children().size() > 4 ? qobject_cast<QLabel *>(row->children().at(4)) : nullptr;
+}
+
+void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
+    Panel *row = rows_.value(id);
+    if (!row)
+        return;
+    QLabel *wait = waitLabel(row);
+    if (!wait) {
+        if (text.isEmpty())
+            return;
+        wait = makeLabel(row, QStringLiteral("Wait"), text, arialFont(11), kWaitColor);
+        wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        clicks_->watch(wait);
+    }
+    const QColor color = overdue ? kOverdueColor : kWaitColor;
+    if (wait->text() == text && wait->palette().color(QPalette::WindowText) == color)
+        return;
+    wait->setText(text);
+    setTextColor(wait, color);
+    wait->setVisible(!text.isEmpty());
+    placeMarks(row);
 }
 
 Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString &name,

@@ -31,6 +31,11 @@ public:
     static QLabel *nameLabel(Panel *row);
     static QLabel *emailLabel(Panel *row);
     static QLabel *closeLabel(Panel *row);
+    // The row's wait (made on first use; after the four above), or null.
+    static QLabel *waitLabel(Panel *row);
+
+    // Shows how long the visitor of `id` has waited (empty: not waiting), red when `overdue`.
+    void showWait(qint32 id, const QString &text, bool overdue);
 
 signals:
     void Panel14Click(qint32 id); // a row (or its count, name or e-mail) was clicked

@@ -7,6 +7,7 @@
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
 #include "model/ui_text.h"
+#include "service/desktop_idle.h"
 #include "service/product.h"
 #include "session/session_events.h"
 #include "sync/poll_cycle.h"
@@ -18,6 +19,7 @@
 #include "windows/keyboard_flow.h"
 #include "windows/operators_page.h"
 #include "windows/preferences_window.h"
+#include "windows/reminder_flow.h"
 #include "windows/sites_page.h"
 #include "windows/visitor_card.h"
 #include "windows/visitor_rules.h"
@@ -78,6 +80,8 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
     resize(1133, 631);
 
     auto *root = stack(this);
+    buildConnectionStrip();
+    root->addWidget(ConnectionStrip);
     buildHeader();
     root->addWidget(Panel1);
     auto *body = new QHBoxLayout;
@@ -112,6 +116,10 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
     connect(dialogsColumn, &DialogsColumn::Panel14Click, this, &TForm4::Panel14Click);
     keys_ = new KeyboardFlow(this, *dialogsColumn, state_.Conversations);
     connect(keys_, &KeyboardFlow::showWanted, this, &TForm4::Panel14Click);
+    reminders_ = new ReminderFlow(state_, *dialogsColumn, *this, this);
+    // Under Wayland the cursor is known only over the console's own windows.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        desktopIdle_ = new DesktopIdle(this);
     connect(dialogsColumn, &DialogsColumn::Label24Click, this, [this](qint32 id) { Label24Click(id); });
     connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
     connect(chatPage, &ChatPage::transferClicked, this, &TForm4::Label18Click);
@@ -122,6 +130,24 @@ TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
 
 TForm4::~TForm4() {
     removeTrayIcon();
+}
+
+void TForm4::buildConnectionStrip() {
+    ConnectionStrip = makeLabel(this, QStringLiteral("ConnectionStrip"), QString(), tahomaFont(11),
+                                QColor(0xFF, 0xFF, 0xFF));
+    ConnectionStrip->setAlignment(Qt::AlignCenter);
+    ConnectionStrip->setFixedHeight(22);
+    ConnectionStrip->setAutoFillBackground(true);
+    setBackground(ConnectionStrip, QColor(0xC0, 0x39, 0x2B));
+    ConnectionStrip->hide();
+    // Nothing of the lists goes while the connection is away; the strip only says since when.
+    connect(&state_.Connection, &ConnectionState::lostChanged, this, [this](bool lost) {
+        const QDateTime since = state_.Connection.lastGood();
+        ConnectionStrip->setText(since.isValid()
+                                     ? tr("Нет связи с сервером с %1").arg(since.toString(u"HH:mm:ss"))
+                                     : tr("Нет связи с сервером"));
+        ConnectionStrip->setVisible(lost);
+    });
 }
 
 void TForm4::buildHeader() {
@@ -455,6 +481,7 @@ void TForm4::hideNotice() {
 void TForm4::setNotice(TForm6 *notice) {
     notice_ = notice;
     keys_->setNotice(notice);
+    reminders_->setNotice(notice);
     if (notice)
         connect(notice, &TForm6::answerRequested, this, &TForm4::showMainOnVisitors, Qt::UniqueConnection);
 }
@@ -486,6 +513,13 @@ void TForm4::setVisitorCard(TForm7 *card) {
 
 QPoint TForm4::cursorPos() const {
     return QCursor::pos();
+}
+
+std::optional<qint64> TForm4::desktopIdleMs() {
+    if (!desktopIdle_)
+        return std::nullopt;
+    desktopIdle_->refresh();
+    return desktopIdle_->idleMs();
 }
 
 void TForm4::setPresence(bool online) {

@@ -25,6 +25,8 @@ class ChatPage;
 class ConversationActions;
 class DialogsColumn;
 class KeyboardFlow;
+class ReminderFlow;
+class DesktopIdle;
 class PreferencesWindow;
 class OperatorsPage;
 class PollCycle;
@@ -43,17 +45,18 @@ public:
     ~TForm4() override;
 
     // Header
-    Panel *Panel1;         // the blue header bar
-    QLabel *Image1;        // the product logo
-    QLabel *InDialogPNG;   // store: status icon "in a conversation"
-    QLabel *VisitorPNG;    // store: status icon "new visitor"
-    QLabel *DialogRequest; // store: status icon "asks for a conversation"
-    QLabel *MissedPNG;     // store: status icon "request not answered"
-    QLabel *Image17;       // store: menu icon "В чате"
-    QLabel *Image18;       // store: menu icon "Запрос диалога"
-    QLabel *Image19;       // store: menu icon "Новые посетители"
-    QLabel *Image21;       // store: menu icon "Пропущенные обращения"
-    QLabel *Image20;       // store: the application and tray icon
+    QLabel *ConnectionStrip; // above the header while the updates do not come
+    Panel *Panel1;           // the blue header bar
+    QLabel *Image1;          // the product logo
+    QLabel *InDialogPNG;     // store: status icon "in a conversation"
+    QLabel *VisitorPNG;      // store: status icon "new visitor"
+    QLabel *DialogRequest;   // store: status icon "asks for a conversation"
+    QLabel *MissedPNG;       // store: status icon "request not answered"
+    QLabel *Image17;         // store: menu icon "В чате"
+    QLabel *Image18;         // store: menu icon "Запрос диалога"
+    QLabel *Image19;         // store: menu icon "Новые посетители"
+    QLabel *Image21;         // store: menu icon "Пропущенные обращения"
+    QLabel *Image20;         // store: the application and tray icon
 
     // Left column
     Panel *Panel2;         // the left column
@@ -138,6 +141,7 @@ public:
 
     // PollView: presence and the chat page.
     QPoint cursorPos() const override;
+    std::optional<qint64> desktopIdleMs() override;
     QString draftText() const override;
     // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
     void setPresence(bool online);
@@ -185,6 +189,7 @@ private:
     void buildLeftColumn();
     void buildContentArea();
     void buildTray();
+    void buildConnectionStrip();
     void showInFront();
     // Shows the main window in front, gives the keyboard focus to the conversations list (ScrollBox1)
     // and makes the visitors page (TabSheet3) the current page.
@@ -203,6 +208,8 @@ private:
     ConversationActions *actions_ = nullptr;
     QPointer<TForm6> notice_;
     KeyboardFlow *keys_ = nullptr;             // moving between conversations by keys
+    DesktopIdle *desktopIdle_ = nullptr;       // the desktop's idle time where the cursor is not global
+    ReminderFlow *reminders_ = nullptr;        // the waits on the rows and the notice raised again
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;

@@ -172,6 +172,7 @@ void TForm6::Image2Click() {
 
 void TForm6::Image3Click() {
     hide();
+    emit ignored();
 }
 
 } // namespace velmora

@@ -56,6 +56,8 @@ signals:
     // "Ответить": the main window comes in front with the keyboard focus on the conversations list
     // and the visitors page current.
     void answerRequested();
+    // "Игнорировать" (or Escape): the operator saw the notice and leaves it.
+    void ignored();
 
 public slots:
     void Image1Click(); // close: hides
