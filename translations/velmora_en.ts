@@ -299,6 +299,14 @@
         <source>Настройки</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>Нет связи с сервером с %1</source>
+        <translation>No connection to the server since %1</translation>
+    </message>
+    <message>
+        <source>Нет связи с сервером</source>
+        <translation>No connection to the server</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TForm6</name>

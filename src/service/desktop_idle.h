@@ -20,6 +20,8 @@ public:
     // The idle time in milliseconds as of now, from the last answer; none before the first answer or
     // when no monitor answers.
     std::optional<qint64> idleMs() const;
+    // False once no monitor answered: the desktop offers none.
+    bool offered() const { return monitor_ != Monitor::None; }
     // Asks the monitor again (the poll cycle does it each tick); the answer comes later.
     void refresh();
 

@@ -36,6 +36,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -146,7 +148,16 @@ void TForm4::buildConnectionStrip() {
         ConnectionStrip->setText(since.isValid()
                                      ? tr("Нет связи с сервером с %1").arg(since.toString(u"HH:mm:ss"))
                                      : tr("Нет связи с сервером"));
+        if (lost == ConnectionStrip->isVisibleTo(this))
+            return;
+        // The window grows by the strip, so that nothing below it moves out of sight.
         ConnectionStrip->setVisible(lost);
+        if (lost && !isMaximized() && !isFullScreen()) {
+            stripGrew_ = true;
+            resize(width(), height() + ConnectionStrip->height());
+        } else if (!lost && std::exchange(stripGrew_, false)) {
+            resize(width(), height() - ConnectionStrip->height());
+        }
     });
 }
 

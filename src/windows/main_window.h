@@ -207,9 +207,11 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     ConversationActions *actions_ = nullptr;
     QPointer<TForm6> notice_;
-    KeyboardFlow *keys_ = nullptr;             // moving between conversations by keys
-    DesktopIdle *desktopIdle_ = nullptr;       // the desktop's idle time where the cursor is not global
-    ReminderFlow *reminders_ = nullptr;        // the waits on the rows and the notice raised again
+    KeyboardFlow *keys_ = nullptr;       // moving between conversations by keys
+    DesktopIdle *desktopIdle_ = nullptr; // the desktop's idle time where the cursor is not global
+    ReminderFlow *reminders_ = nullptr;
+    bool stripGrew_ = false; // the window grew by the connection strip        // the waits on the rows and
+                             // the notice raised again
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;

@@ -31,7 +31,8 @@ QString withoutTimes(QString text) {
 QString rowLine(const char *kind, Panel *row) {
     QStringList parts{QString::fromLatin1(kind), QString::number(row->Tag), row->color().name()};
     for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
-        if (!label->isVisibleTo(row))
+        // A visitor's wait counts the clock's time, not the console's state.
+        if (!label->isVisibleTo(row) || label->objectName() == QLatin1String("Wait"))
             continue;
         const QPixmap picture = label->pixmap();
         parts << (picture.isNull() ? label->text() : QStringLiteral("[picture]"));

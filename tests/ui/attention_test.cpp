@@ -115,14 +115,18 @@ private slots:
         form.show();
         QTRY_VERIFY(rig->state().Connection.lastGood().isValid());
         QVERIFY(!form.ConnectionStrip->isVisible());
+        const int height = form.height();
         const qsizetype visitors = rig->state().Visitors.size();
         rig->sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500);
         QTRY_VERIFY_WITH_TIMEOUT(form.ConnectionStrip->isVisible(), 30000);
         const QString since = rig->state().Connection.lastGood().toString(u"HH:mm:ss");
         QCOMPARE(form.ConnectionStrip->text(), QStringLiteral("Нет связи с сервером с %1").arg(since));
         QCOMPARE(rig->state().Visitors.size(), visitors);
+        // The window grows by the strip: the pages below keep their size.
+        QTRY_COMPARE(form.height(), height + form.ConnectionStrip->height());
         rig->sim.clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(!form.ConnectionStrip->isVisible(), 30000);
+        QTRY_COMPARE(form.height(), height);
     }
 };
 
