@@ -34,8 +34,10 @@ void ConversationsModel::insert(const TUserDialog &added) {
         list_.userscount += 1;
         list_.users.append(added);
         emit this->added(added.id);
-        if (!added.newmsgcnt.isEmpty())
+        if (!added.newmsgcnt.isEmpty()) {
             emit noticeRequested(kNewMessages, added.name, added.email);
+            emit visitorWrote(added.id, added.msgs);
+        }
         return;
     }
     // The row keeps showing the name and e-mail it had; the notice names them.
@@ -50,6 +52,7 @@ void ConversationsModel::insert(const TUserDialog &added) {
         return;
     emit unreadChanged(added.id);
     emit noticeRequested(kNewMessages, shownName, shownEmail);
+    emit visitorWrote(added.id, added.msgs);
 }
 
 void ConversationsModel::merge(const TUserDialog &update) {
@@ -68,8 +71,10 @@ void ConversationsModel::merge(const TUserDialog &update) {
         detailsId_ = update.id;
     emit transcriptAppended(update.id, update.msgs, true);
     emit rowChanged(update.id);
-    if (!update.newmsgcnt.isEmpty())
+    if (!update.newmsgcnt.isEmpty()) {
         emit noticeRequested(kNewMessages, update.name, update.urlto);
+        emit visitorWrote(update.id, update.msgs);
+    }
 }
 
 void ConversationsModel::show(qint32 id) {

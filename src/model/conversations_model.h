@@ -69,6 +69,9 @@ signals:
     void blockMarkedUndelivered(qint32 id, const QString &block);
     // The incoming notice: `title` with the visitor's name and `site`.
     void noticeRequested(const QString &title, const QString &name, const QString &site);
+    // The visitor of conversation `id` wrote, or asks for a new conversation: `blocks` are the message
+    // blocks that came (empty when none came with it).
+    void visitorWrote(qint32 id, const QString &blocks);
 
 private:
     TUserDialog *entry(qint32 id);
