@@ -6,6 +6,8 @@
 #include "service/product.h"
 #include "windows/main_window.h"
 
+#include <QApplication>
+
 namespace velmora {
 
 namespace {
@@ -43,8 +45,10 @@ Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
 void Notifier::visitorWrote(qint32 id, const QString &blocks) {
     if (!state_.Preferences.value().desktopNotifications)
         return;
-    if (window_.isVisible() && !window_.isMinimized() && window_.isActiveWindow())
-        return; // the operator is at the window: its notice and list speak
+    // The operator is at the console (the main window shown and it or one of its pop-ups active): the
+    // notice and the list speak.
+    if (window_.isVisible() && !window_.isMinimized() && QApplication::activeWindow())
+        return;
     const TUserDialog *entry = state_.Conversations.find(id);
     if (!entry)
         return;

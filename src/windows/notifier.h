@@ -10,10 +10,10 @@ namespace velmora {
 struct AppState;
 class TForm4;
 
-// Desktop notifications of what visitors write while the operator is not looking at the main window
-// (hidden, minimised or not active): one per conversation, replaced as more messages come, withdrawn
-// when the conversation is shown or ends. "Ответить" brings the window in front on the conversation.
-// Where no notifications service answers, the tray icon's message stands in.
+// Desktop notifications of what visitors write while the operator is not looking at the console (the
+// main window hidden or minimised, or another program active): one per conversation, replaced as more
+// messages come, withdrawn when the conversation is shown or ends. "Ответить" brings the window in front on
+// the conversation. Where no notifications service answers, the tray icon's message stands in.
 class Notifier : public QObject {
     Q_OBJECT
 public:

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
         QVERIFY(!state->AllowClose);
         QVERIFY(!state->ExitRequested);
-        QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43"));
+        QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43\nВ сети"));
         QVERIFY(!form->trayIcon()->icon().isNull());
         const QStringList pages{"TabSheet0", "TabSheet2", "TabSheet3", "TabSheet1", "TabSheet4"};
         for (int i = 0; i < pages.size(); ++i)
@@ -516,7 +516,8 @@ private slots:
         form->TrayMessage(QSystemTrayIcon::Context);
         QTRY_VERIFY(form->PopupMenu1->isVisible());
         QCOMPARE(form->PopupMenu1->pos(), QCursor::pos());
-        QCOMPARE(menuCaptions(form->PopupMenu1), QStringList({"Показать", "Скрыть", "-", "Выход", "Настройки"}));
+        QCOMPARE(menuCaptions(form->PopupMenu1),
+                 QStringList({"Показать", "Скрыть", "-", "Выход", "Настройки"}));
         form->PopupMenu1->hide();
         form->TrayMessage(QSystemTrayIcon::DoubleClick);
         QVERIFY(!form->isVisible());
