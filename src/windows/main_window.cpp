@@ -46,7 +46,7 @@ const UiText Online{"Presence", QT_TRANSLATE_NOOP("Presence", "В сети")};
 const UiText Away{"Presence", QT_TRANSLATE_NOOP("Presence", "Отошёл")};
 const QColor OnlineColor(0x3C, 0xBD, 0x6C);
 const QColor AwayColor(0xEB, 0x6F, 0x2D);
-const UiText UnreadCount{"TForm4", QT_TRANSLATE_NOOP("TForm4", "Непрочитанных диалогов: %1")};
+const UiText UnreadCount{"Tray", QT_TRANSLATE_NOOP("Tray", "Непрочитанных диалогов: %1")};
 constexpr int kPickerLeftOffset = 22; // the picker opens this far left of "Передать диалог"
 
 QColor faceColor() {
