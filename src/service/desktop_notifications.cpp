@@ -34,6 +34,12 @@ QString DesktopNotifications::escapedBody(const QString &text) {
 }
 
 void DesktopNotifications::notify(quint32 replacesId, const Content &content, Posted done) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // No session bus carries the service there: the caller's fallback speaks.
+    Q_UNUSED(replacesId);
+    Q_UNUSED(content);
+    done(std::nullopt);
+#else
     if (bodyMarkup_) {
         post(replacesId, content, std::move(done));
         return;
@@ -53,6 +59,7 @@ void DesktopNotifications::notify(quint32 replacesId, const Content &content, Po
                 bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
                 post(replacesId, content, std::move(done));
             });
+#endif
 }
 
 void DesktopNotifications::post(quint32 replacesId, const Content &content, Posted done) {
