@@ -143,6 +143,8 @@ private slots:
         QFETCH(bool, markup);
         QFETCH(QString, body);
         start(markup);
+        if (QTest::currentTestFailed())
+            return;
         form4().HideForm4Click();
         world().requestDialog(A, QStringLiteral("Где мой <b>заказ</b>?\nНомер 42"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
@@ -185,6 +187,8 @@ private slots:
         QFETCH(QString, away);
         QFETCH(QString, key);
         start();
+        if (QTest::currentTestFailed())
+            return;
         if (away == u"hidden") {
             form4().HideForm4Click();
         } else {
@@ -251,6 +255,8 @@ private slots:
     // hidden they do again.
     void noneWhileLooking() {
         start();
+        if (QTest::currentTestFailed())
+            return;
         world().requestDialog(A, QStringLiteral("Здравствуйте"));
         QVERIFY(arrived(A, QStringLiteral("Здравствуйте")));
         form4().Panel14Click(A);
@@ -270,6 +276,8 @@ private slots:
     // Switched off in the preferences, none comes; switched on again, they do.
     void noneWhenSwitchedOff() {
         start();
+        if (QTest::currentTestFailed())
+            return;
         Preferences off;
         off.desktopNotifications = false;
         state().Preferences.set(off);
@@ -288,6 +296,8 @@ private slots:
     void unreadCountFollowsTheModel() {
         LauncherListener launcher;
         start();
+        if (QTest::currentTestFailed())
+            return;
         QSystemTrayIcon *tray = form4().trayIcon();
         QCOMPARE(tray->toolTip(), QStringLiteral("Velmora 1.43\nВ сети"));
         const QImage plain = tray->icon().pixmap(64).toImage();
