@@ -23,6 +23,13 @@
     </message>
 </context>
 <context>
+    <name>Notifier</name>
+    <message>
+        <source>Ответить</source>
+        <translation>Reply</translation>
+    </message>
+</context>
+<context>
     <name>OperatorFilter</name>
     <message>
         <source>Всех сайтах</source>
@@ -79,6 +86,13 @@
     <message>
         <source>не доставлено</source>
         <translation>not delivered</translation>
+    </message>
+</context>
+<context>
+    <name>Tray</name>
+    <message>
+        <source>Непрочитанных диалогов: %1</source>
+        <translation>Unread conversations: %1</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,14 @@
 #include "app/console.h"
 
+#include "model/unread_count.h"
+#include "service/product.h"
+
 namespace velmora {
 
 Console::Console(const ServerConfig &config)
     : client(config), mainSlot(client), secondSlot(client), api(client, state, mainSlot, secondSlot),
       form4(state, api), session(state, api), signInScreen(session), form5(form4.actions()), form6(),
-      form7(form4.actions()), poll(state, api, form4) {
+      form7(form4.actions()), poll(state, api, form4), notifier(state, form4), launcher(DesktopId) {
     form4.followSession(session);
     form4.followPollCycle(poll);
     form4.setPicker(&form5);
@@ -17,6 +20,13 @@ Console::Console(const ServerConfig &config)
     applyChime();
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &form6, applyChime);
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] { poll.start(); });
+    const auto countUnread = [this] {
+        launcher.setCount(UnreadConversations(state.Conversations.entries()));
+    };
+    for (const auto changed :
+         {&ConversationsModel::added, &ConversationsModel::rowChanged, &ConversationsModel::unreadChanged,
+          &ConversationsModel::removed, &ConversationsModel::shownChanged})
+        QObject::connect(&state.Conversations, changed, &launcher, countUnread);
     QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });
 }
 

@@ -3,11 +3,13 @@
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
+#include "service/launcher_entry.h"
 #include "service/request_slot.h"
 #include "session/session_controller.h"
 #include "sync/poll_cycle.h"
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
+#include "windows/notifier.h"
 #include "windows/operator_picker.h"
 #include "windows/sign_in_screen.h"
 #include "windows/visitor_card.h"
@@ -33,6 +35,8 @@ struct Console {
     TForm6 form6;
     TForm7 form7;
     PollCycle poll;
+    Notifier notifier;      // desktop notifications while the window is not looked at
+    LauncherEntry launcher; // the unread count on the desktop's launcher entry
 };
 
 } // namespace velmora

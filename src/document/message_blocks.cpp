@@ -2,6 +2,11 @@
 
 #include "document/sanitizer.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
 namespace velmora {
 
 namespace {
@@ -33,7 +38,59 @@ QString BlockHead(MessageKind kind, const QString &timeText) {
            QLatin1String("\" face=\"Arial\">") + time + QLatin1String("</font><br>");
 }
 
+// Text of sanitised markup: tags go, the three entities the sanitiser writes become their characters.
+QString MarkupText(const QString &markup) {
+    QString text;
+    text.reserve(markup.size());
+    bool inTag = false;
+    for (qsizetype i = 0; i < markup.size(); ++i) {
+        const QChar c = markup.at(i);
+        if (inTag) {
+            inTag = c != u'>';
+        } else if (c == u'<') {
+            inTag = true;
+        } else if (c == u'&') {
+            static const std::pair<QLatin1String, QChar> entities[] = {
+                {QLatin1String("&amp;"), u'&'}, {QLatin1String("&lt;"), u'<'}, {QLatin1String("&gt;"), u'>'}};
+            const auto *found = std::find_if(std::begin(entities), std::end(entities), [&](const auto &e) {
+                return QStringView(markup).mid(i).startsWith(e.first);
+            });
+            if (found == std::end(entities)) {
+                text += c;
+            } else {
+                text += found->second;
+                i += found->first.size() - 1;
+            }
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 } // namespace
+
+QString NewestVisitorLine(const QString &blocks) {
+    const QString head = QLatin1String("<div class=\"") + StyleOf(MessageKind::Visitor).cls + u'"';
+    const qsizetype start = blocks.lastIndexOf(head);
+    if (start < 0)
+        return {};
+    // The message follows the time line's "<br>"; the sanitised message holds no div of its own.
+    const QLatin1String timeEnd("</font><br>");
+    const qsizetype from = blocks.indexOf(timeEnd, start);
+    const qsizetype to = blocks.indexOf(QLatin1String("</div>"), start);
+    if (from < 0 || to < 0 || from > to)
+        return {};
+    const QStringView message = QStringView(blocks).mid(from + timeEnd.size(), to - from - timeEnd.size());
+    // Its first line with text ends at a break, a paragraph or a typed line end.
+    static const QRegularExpression lineEnd(QStringLiteral("<br>|<p>|</p>|\\n"));
+    for (const QString &line : message.toString().split(lineEnd)) {
+        const QString text = MarkupText(line).simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
 
 MessageKind KindFromToop(const QString &toop) {
     if (toop == u"1")

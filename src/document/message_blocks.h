@@ -17,4 +17,8 @@ QString MessageBlock(MessageKind kind, const QString &timeText, const QString &m
 // The operator's own message as shown right after sending, with the operator's name in bold.
 QString OperatorBlock(const QString &timeText, const QString &name, const QString &message);
 
+// The first line, as plain text, of the newest visitor message in `blocks` (MessageBlock's output);
+// empty when the blocks hold none.
+QString NewestVisitorLine(const QString &blocks);
+
 } // namespace velmora

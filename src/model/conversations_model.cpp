@@ -35,8 +35,10 @@ void ConversationsModel::insert(const TUserDialog &added) {
         list_.users.append(added);
         emit this->added(added.id);
         reportWriter(added);
-        if (!added.newmsgcnt.isEmpty())
+        if (!added.newmsgcnt.isEmpty()) {
             emit noticeRequested(kNewMessages, added.name, added.email);
+            emit visitorWrote(added.id, added.msgs);
+        }
         return;
     }
     // The row keeps showing the name and e-mail it had; the notice names them.
@@ -52,6 +54,7 @@ void ConversationsModel::insert(const TUserDialog &added) {
         return;
     emit unreadChanged(added.id);
     emit noticeRequested(kNewMessages, shownName, shownEmail);
+    emit visitorWrote(added.id, added.msgs);
 }
 
 void ConversationsModel::merge(const TUserDialog &update) {
@@ -71,8 +74,10 @@ void ConversationsModel::merge(const TUserDialog &update) {
     emit transcriptAppended(update.id, update.msgs, true);
     emit rowChanged(update.id);
     reportWriter(update);
-    if (!update.newmsgcnt.isEmpty())
+    if (!update.newmsgcnt.isEmpty()) {
         emit noticeRequested(kNewMessages, update.name, update.urlto);
+        emit visitorWrote(update.id, update.msgs);
+    }
 }
 
 void ConversationsModel::show(qint32 id) {
@@ -126,7 +131,7 @@ void ConversationsModel::appendOwnBlock(qint32 id, const QString &block) {
 
 void ConversationsModel::reportWriter(const TUserDialog &update) {
     if (update.lastWriter == Writer::Visitor)
-        emit visitorWrote(update.id);
+        emit unanswered(update.id);
     else if (update.lastWriter == Writer::Operator)
         emit answered(update.id);
 }

@@ -69,12 +69,15 @@ signals:
     void shownDraftGivenBack(const QString &typed);
     // The operator's `block` in the transcript of `id` was marked as not delivered.
     void blockMarkedUndelivered(qint32 id, const QString &block);
-    // The visitor of conversation `id` wrote (the newest message of an update is theirs).
-    void visitorWrote(qint32 id);
+    // The newest message of conversation `id` is the visitor's: it waits for an answer.
+    void unanswered(qint32 id);
     // An operator answered in conversation `id`: the console sent a message, or one came from the server.
     void answered(qint32 id);
     // The incoming notice: `title` with the visitor's name and `site`.
     void noticeRequested(const QString &title, const QString &name, const QString &site);
+    // The visitor of conversation `id` wrote, or asks for a new conversation: `blocks` are the message
+    // blocks that came (empty when none came with it).
+    void visitorWrote(qint32 id, const QString &blocks);
 
 private:
     TUserDialog *entry(qint32 id);

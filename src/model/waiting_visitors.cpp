@@ -10,7 +10,7 @@ QString WaitText(qint64 seconds) {
 
 WaitingVisitors::WaitingVisitors(ConversationsModel &conversations, QObject *parent)
     : QObject(parent), clock_([] { return QDateTime::currentDateTimeUtc(); }) {
-    connect(&conversations, &ConversationsModel::visitorWrote, this, &WaitingVisitors::visitorWrote);
+    connect(&conversations, &ConversationsModel::unanswered, this, &WaitingVisitors::visitorWrote);
     connect(&conversations, &ConversationsModel::answered, this, &WaitingVisitors::ended);
     connect(&conversations, &ConversationsModel::removed, this, &WaitingVisitors::ended);
     connect(&conversations, &ConversationsModel::shownChanged, this, &WaitingVisitors::silence);

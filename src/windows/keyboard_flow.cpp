@@ -45,7 +45,10 @@ void KeyboardFlow::setNotice(TForm6 *notice) {
 }
 
 bool KeyboardFlow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == notice_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    // The notice hides once more while it is destroyed, when it is no TForm6 any more: it is told by
+    // its type first, so that the pointer to it is not read as one.
+    const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (shownOrHidden && qobject_cast<TForm6 *>(watched) && watched == notice_)
         escape_->setEnabled(event->type() == QEvent::Show);
     return QObject::eventFilter(watched, event);
 }

@@ -6,7 +6,9 @@
 #include "kit/owner_drawn_menu.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
+#include "kit/tray_picture.h"
 #include "model/ui_text.h"
+#include "model/unread_count.h"
 #include "service/desktop_idle.h"
 #include "service/product.h"
 #include "session/session_events.h"
@@ -48,6 +50,7 @@ const UiText Online{"Presence", QT_TRANSLATE_NOOP("Presence", "В сети")};
 const UiText Away{"Presence", QT_TRANSLATE_NOOP("Presence", "Отошёл")};
 const QColor OnlineColor(0x3C, 0xBD, 0x6C);
 const QColor AwayColor(0xEB, 0x6F, 0x2D);
+const UiText UnreadCount{"Tray", QT_TRANSLATE_NOOP("Tray", "Непрочитанных диалогов: %1")};
 constexpr int kPickerLeftOffset = 22; // the picker opens this far left of "Передать диалог"
 
 QColor faceColor() {
@@ -312,10 +315,29 @@ void TForm4::FormCreate() {
 void TForm4::buildTray() {
     tray_ = new QSystemTrayIcon(applicationIcon(), this);
     tray_->setObjectName(QStringLiteral("TrayIcon"));
-    tray_->setToolTip(Title);
     connect(tray_, &QSystemTrayIcon::activated, this, &TForm4::TrayMessage);
+    const ConversationsModel &conversations = state_.Conversations;
+    for (const auto changed :
+         {&ConversationsModel::added, &ConversationsModel::rowChanged, &ConversationsModel::unreadChanged,
+          &ConversationsModel::removed, &ConversationsModel::shownChanged})
+        connect(&conversations, changed, this, &TForm4::refreshTray);
+    connect(&state_.Connection, &ConnectionState::lostChanged, this, &TForm4::refreshTray);
+    refreshTray();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         tray_->show();
+}
+
+void TForm4::refreshTray() {
+    if (!tray_)
+        return;
+    const int unread = UnreadConversations(state_.Conversations.entries());
+    constexpr int kTraySide = 64; // the tray scales it down; the badge stays readable
+    tray_->setIcon(QIcon(trayPicture(applicationIcon().pixmap(kTraySide), unread, state_.Connection.lost())));
+    QStringList lines{Title};
+    if (unread > 0)
+        lines << QString(UnreadCount).arg(unread);
+    lines << (state_.PresenceOnline ? QString(Online) : QString(Away));
+    tray_->setToolTip(lines.join(u'\n'));
 }
 
 void TForm4::removeTrayIcon() {
@@ -537,6 +559,7 @@ void TForm4::setPresence(bool online) {
     Label21->setText(online ? Online : Away);
     setTextColor(Label21, online ? OnlineColor : AwayColor);
     Label21->adjustSize();
+    refreshTray();
 }
 
 QString TForm4::draftText() const {
@@ -594,6 +617,12 @@ void TForm4::Panel14Click(qint32 id) {
     hideNotice();
     chatPage->switchTo(id);
     PageControl1->setCurrentWidget(TabSheet4);
+}
+
+void TForm4::showConversation(qint32 id) {
+    TrayMessage(QSystemTrayIcon::Trigger);
+    if (state_.Conversations.find(id))
+        Panel14Click(id);
 }
 
 QCoro::Task<> TForm4::Label24Click(qint32 id) {

@@ -143,7 +143,7 @@ public:
     QPoint cursorPos() const override;
     std::optional<qint64> desktopIdleMs() override;
     QString draftText() const override;
-    // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D.
+    // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D; the tray's tooltip follows.
     void setPresence(bool online);
     // Shows what the poll cycle reports beyond the models: presence, the visitor's status, the exit.
     void followPollCycle(PollCycle &cycle);
@@ -160,7 +160,10 @@ public:
 
     // The owner of the conversation actions; the pop-ups ask it too.
     ConversationActions &actions() { return *actions_; }
-    void Panel14Click(qint32 id);          // a conversation row: store the shown one, load this one
+    void Panel14Click(qint32 id); // a conversation row: store the shown one, load this one
+    // The window in front, restored from minimised or hidden as the tray icon's click does, showing
+    // conversation `id` (a desktop notification's "Ответить").
+    void showConversation(qint32 id);
     QCoro::Task<> Label24Click(qint32 id); // a row's "x": close that conversation
     QCoro::Task<> Label19Click();          // "Блок": ban the shown visitor
     void Label18Click();                   // "Передать диалог": open the operator picker
@@ -190,6 +193,8 @@ private:
     void buildContentArea();
     void buildTray();
     void buildConnectionStrip();
+    // The tray icon and tooltip: the unread badge, grey while the connection is lost, the presence.
+    void refreshTray();
     void showInFront();
     // Shows the main window in front, gives the keyboard focus to the conversations list (ScrollBox1)
     // and makes the visitors page (TabSheet3) the current page.

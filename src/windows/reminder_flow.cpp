@@ -12,9 +12,9 @@ ReminderFlow::ReminderFlow(AppState &state, DialogsColumn &column, QWidget &wind
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &ReminderFlow::check);
     connect(&state_.Waiting, &WaitingVisitors::waitChanged, this, &ReminderFlow::follow);
-    // The newest visitor message is what a notice raised now is about.
+    // The notice raised for a visitor's message is about that conversation.
     connect(&state_.Conversations, &ConversationsModel::visitorWrote, this,
-            [this](qint32 id) { noticeFor_ = id; });
+            [this](qint32 id, const QString &) { noticeFor_ = id; });
     connect(&state_.Preferences, &PreferencesModel::changed, this, &ReminderFlow::check);
 }
 

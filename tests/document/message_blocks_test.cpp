@@ -91,6 +91,33 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(OperatorBlock(time, name, message), expected);
     }
+
+    // A notification's body: the first line with text of the newest visitor message, as plain text.
+    void newestVisitorLine_data() {
+        QTest::addColumn<QStringList>("messages"); // "toop:message", oldest first
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << QStringList{"1:Добрый день"} << "Добрый день";
+        QTest::newRow("newest of the visitor's") << QStringList{"1:первое", "1:второе"} << "второе";
+        QTest::newRow("an operator's after it") << QStringList{"1:вопрос", "0:ответ", "2:закрыт"} << "вопрос";
+        QTest::newRow("markup shows as text") << QStringList{"1:<b>Есть</b> <i>диван</i>?"} << "Есть диван?";
+        QTest::newRow("characters of markup stay") << QStringList{"1:a < b & c > d"} << "a < b & c > d";
+        QTest::newRow("escaped markup stays text")
+            << QStringList{"1:&lt;script&gt;alert(1)&lt;/script&gt;"} << "<script>alert(1)</script>";
+        QTest::newRow("first line of typed lines") << QStringList{"1:строка 1\nстрока 2"} << "строка 1";
+        QTest::newRow("first line of breaks") << QStringList{"1:<br><p>абзац</p><p>ещё</p>"} << "абзац";
+        QTest::newRow("script dropped") << QStringList{"1:<script>x()</script>привет"} << "привет";
+        QTest::newRow("none from the visitor") << QStringList{"0:ответ"} << "";
+        QTest::newRow("no blocks") << QStringList{} << "";
+    }
+    void newestVisitorLine() {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, expected);
+        QString blocks;
+        for (const QString &m : messages)
+            blocks += MessageBlock(KindFromToop(m.section(u':', 0, 0)), QStringLiteral("2020-01-02 16:00:00"),
+                                   m.section(u':', 1));
+        QCOMPARE(NewestVisitorLine(blocks), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(MessageBlocksTest)

@@ -5,6 +5,7 @@
 #include "x_display.h"
 
 #include "sim/chat_sim.h"
+#include "support/fake_notifications.h"
 
 #include <QDir>
 #include <QProcess>
@@ -113,6 +114,7 @@ private slots:
     void visitorCardStartsConversation();
     void messagesTravelBothWays();
     void switchingKeepsEachDraft();
+    void notificationAnswerShowsConversation();
     void quickSendsArriveInPressOrder_data();
     void quickSendsArriveInPressOrder();
     void banTransferAndCloseNameTheirVisitor();
@@ -152,6 +154,7 @@ private:
 
     XDisplay x_;
     chatsim::ChatSim sim_;
+    velmora::test::FakeNotifications notifications_; // the desktop's notifications service
     QProcess console_;
     QPoint mainOrigin_;
     QString artifacts_;
@@ -163,6 +166,7 @@ void VelmoraEndToEnd::initTestCase() {
     const QString error = x_.start(kScreen);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(sim_.start());
+    QVERIFY(notifications_.registerOnBus());
     artifacts_ = QDir::currentPath();
 
     chatsim::World &world = sim_.world();
@@ -517,6 +521,34 @@ void VelmoraEndToEnd::switchingKeepsEachDraft() {
         QCOMPARE(sent.field(QStringLiteral("userid")), QString::number(send.userid));
         QCOMPARE(sent.field(QStringLiteral("msg")), send.msg);
     }
+}
+
+void VelmoraEndToEnd::notificationAnswerShowsConversation() {
+    STEP(readyMain());
+    // Minimised: nobody looks at the window, and no window manager will bring it back.
+    const std::optional<XWindowInfo> main = mainWindow();
+    QVERIFY(main);
+    x_.iconify(main->id);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow(), kTimeout);
+
+    const qsizetype before = notifications_.notifications.size();
+    const int mila = addVisitor(QStringLiteral("Mila"));
+    sim_.world().requestDialog(mila, QStringLiteral("Do you deliver <b>today</b>?\nTo Tver"));
+    QTRY_VERIFY_WITH_TIMEOUT(notifications_.notifications.size() > before, kTimeout);
+    const velmora::test::FakeNotifications::Notification posted = notifications_.notifications.constLast();
+    QCOMPARE(posted.summary, QStringLiteral("Mila — shop.test"));
+    QCOMPARE(posted.body, QStringLiteral("Do you deliver today?"));
+    QVERIFY(posted.actions.contains(QStringLiteral("reply")));
+
+    notifications_.invokeAction(posted.id, QStringLiteral("reply"));
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow().has_value(), kTimeout);
+    mainOrigin_ = mainWindow()->geometry.topLeft();
+    QTRY_COMPARE_WITH_TIMEOUT(mainPixel({20, 20}), kHeaderBlue & 0xFFFFFF, kTimeout);
+    // The conversation is the shown one: its row white on top, its details pane beside the transcript.
+    QTRY_COMPARE_WITH_TIMEOUT(mainPixel(dialogRow(0)), kShownRow & 0xFFFFFF, kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(mainPixel(kDetailsPane), kPane & 0xFFFFFF, kTimeout);
+    QCOMPARE(dialogRows(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(notifications_.closeRequests.contains(posted.id), kTimeout);
 }
 
 void VelmoraEndToEnd::quickSendsArriveInPressOrder_data() {

@@ -195,6 +195,16 @@ void XDisplay::requestClose(unsigned long window) const {
     XFlush(display);
 }
 
+void XDisplay::iconify(unsigned long window) const {
+    Display *display = connection_->display;
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long iconic[2] = {IconicState, None};
+    XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(iconic), 2);
+    XUnmapWindow(display, window);
+    XFlush(display);
+}
+
 bool XDisplay::xdotool(const QStringList &arguments) const {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -44,6 +44,8 @@ public:
     bool hasFocus(unsigned long window) const;
     // Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW).
     void requestClose(unsigned long window) const;
+    // Minimises a window as a window manager does: unmapped, its WM_STATE iconic.
+    void iconify(unsigned long window) const;
 
     // Input through xdotool, at screen coordinates.
     bool click(QPoint at) const;

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
         QVERIFY(!state->AllowClose);
         QVERIFY(!state->ExitRequested);
-        QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43"));
+        QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43\nВ сети"));
         QVERIFY(!form->trayIcon()->icon().isNull());
         const QStringList pages{"TabSheet0", "TabSheet2", "TabSheet3", "TabSheet1", "TabSheet4"};
         for (int i = 0; i < pages.size(); ++i)

@@ -1,0 +1,12 @@
+#include "model/unread_count.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+int UnreadConversations(const QList<TUserDialog> &conversations) {
+    return int(std::count_if(conversations.begin(), conversations.end(),
+                             [](const TUserDialog &entry) { return !entry.newmsgcnt.isEmpty(); }));
+}
+
+} // namespace velmora
