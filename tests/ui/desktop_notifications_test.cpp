@@ -5,6 +5,7 @@
 #include "service/product.h"
 #include "support/console_rig.h"
 #include "support/fake_notifications.h"
+#include "support/picture_checks.h"
 #include "windows/chat_page.h"
 
 #include <QApplication>
@@ -62,16 +63,6 @@ private:
     static inline const QString kName = QStringLiteral("launcher-listener");
     QDBusConnection bus_;
 };
-
-bool allGrey(const QImage &picture) {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
-                return false;
-        }
-    return true;
-}
 
 } // namespace
 

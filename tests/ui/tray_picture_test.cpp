@@ -1,6 +1,7 @@
 // The tray icon's picture: the unread badge and the grey of a lost connection, read from its pixels.
 #include "kit/pictures.h"
 #include "kit/tray_picture.h"
+#include "support/picture_checks.h"
 
 #include <QImage>
 #include <QTest>
@@ -26,16 +27,6 @@ int redPixels(const QImage &picture) {
             count += c.alpha() > 200 && c.red() > 180 && c.green() < 90 && c.blue() < 90;
         }
     return count;
-}
-
-bool allGrey(const QImage &picture) {
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
-                return false;
-        }
-    return true;
 }
 
 } // namespace
@@ -82,10 +73,10 @@ private slots:
 
     // While the connection is lost every pixel is grey, the badge's too, and the shape stays.
     void greyWhileOffline() {
-        QVERIFY(!allGrey(image(0, false)));
+        QVERIFY(!test::allGrey(image(0, false)));
         for (const int unread : {0, 5, 12}) {
             const QImage grey = image(unread, true);
-            QVERIFY2(allGrey(grey), qPrintable(QString::number(unread)));
+            QVERIFY2(test::allGrey(grey), qPrintable(QString::number(unread)));
             QCOMPARE(redPixels(grey), 0);
             const QImage colour = image(unread, false);
             for (const QPoint p : {QPoint(0, 0), QPoint(kSide / 2, kSide / 2), QPoint(kSide - 4, kSide - 8)})
