@@ -1,6 +1,5 @@
 #include "app/console.h"
 
-#include "model/unread_count.h"
 #include "service/product.h"
 
 namespace velmora {
@@ -20,13 +19,8 @@ Console::Console(const ServerConfig &config)
     applyChime();
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &form6, applyChime);
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] { poll.start(); });
-    const auto countUnread = [this] {
-        launcher.setCount(UnreadConversations(state.Conversations.entries()));
-    };
-    for (const auto changed :
-         {&ConversationsModel::added, &ConversationsModel::rowChanged, &ConversationsModel::unreadChanged,
-          &ConversationsModel::removed, &ConversationsModel::shownChanged})
-        QObject::connect(&state.Conversations, changed, &launcher, countUnread);
+    QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
+                     &LauncherEntry::setCount);
     QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });
 }
 

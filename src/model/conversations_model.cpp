@@ -3,6 +3,9 @@
 #include "model/app_state.h"
 #include "model/transcript_body.h"
 #include "model/ui_text.h"
+#include "model/unread_count.h"
+
+#include <utility>
 
 namespace velmora {
 
@@ -16,6 +19,20 @@ QString DraftWithGivenBack(const QString &typed, const QString &draft) {
     if (typed.isEmpty() || draft.isEmpty())
         return typed + draft;
     return typed + u'\n' + draft;
+}
+
+ConversationsModel::ConversationsModel(QObject *parent) : QObject(parent) {
+    // Every change that can touch an unread count tells one of these first.
+    for (const auto changed : {&ConversationsModel::added, &ConversationsModel::rowChanged,
+                               &ConversationsModel::unreadChanged, &ConversationsModel::removed})
+        connect(this, changed, this, &ConversationsModel::recountUnread);
+}
+
+void ConversationsModel::recountUnread() {
+    const int count = UnreadConversations(list_.users);
+    if (count == std::exchange(unreadCount_, count))
+        return;
+    emit unreadCountChanged(count);
 }
 
 const TUserDialog *ConversationsModel::find(qint32 id) const {

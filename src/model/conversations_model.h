@@ -12,7 +12,7 @@ namespace velmora {
 class ConversationsModel : public QObject {
     Q_OBJECT
 public:
-    explicit ConversationsModel(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ConversationsModel(QObject *parent = nullptr);
 
     const TUsersDialog &list() const { return list_; }
     const QList<TUserDialog> &entries() const { return list_.users; }
@@ -22,6 +22,8 @@ public:
     qint32 shownId() const { return shownId_; }
     // The visitor whose details fill the chat page; it stays after its conversation has ended.
     qint32 detailsId() const { return detailsId_; }
+    // How many conversations hold visitor messages the operator has not seen yet.
+    int unreadCount() const { return unreadCount_; }
 
     // Adds conversation `entry` at the end. A conversation already listed takes the entry's details but
     // keeps the operator's unsent draft, its transcript and the time of its newest message: an answer
@@ -59,6 +61,8 @@ signals:
     void rowChanged(qint32 id);
     // Only the unread count changed (the row keeps the name and e-mail it shows).
     void unreadChanged(qint32 id);
+    // unreadCount() changed: the tray's badge and the launcher's count follow it.
+    void unreadCountChanged(int count);
     void removed(qint32 id);
     // The shown conversation is now `id` (-1: none).
     void shownChanged(qint32 id);
@@ -83,10 +87,13 @@ private:
     TUserDialog *entry(qint32 id);
     // Tells who wrote the newest message of `update`.
     void reportWriter(const TUserDialog &update);
+    // Counts the conversations with unread messages again; a change is told.
+    void recountUnread();
 
     TUsersDialog list_;
     qint32 shownId_ = -1;
     qint32 detailsId_ = 0;
+    int unreadCount_ = 0;
 };
 
 // The text a failed send puts back into a draft: the send's lines first, then what was typed since.

@@ -25,14 +25,6 @@ DesktopNotifications::DesktopNotifications(const QString &appName, const QString
                 SLOT(onClosed(uint, uint)));
 }
 
-QString DesktopNotifications::escapedBody(const QString &text) {
-    QString escaped = text;
-    escaped.replace(u'&', QLatin1String("&amp;"));
-    escaped.replace(u'<', QLatin1String("&lt;"));
-    escaped.replace(u'>', QLatin1String("&gt;"));
-    return escaped;
-}
-
 void DesktopNotifications::notify(quint32 replacesId, const Content &content, Posted done) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     // No session bus carries the service there: the caller's fallback speaks.
@@ -64,7 +56,7 @@ void DesktopNotifications::notify(quint32 replacesId, const Content &content, Po
 
 void DesktopNotifications::post(quint32 replacesId, const Content &content, Posted done) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    const QString body = *bodyMarkup_ ? escapedBody(content.body) : content.body;
+    const QString body = *bodyMarkup_ ? content.body.toHtmlEscaped() : content.body;
     call << appName_ << uint(replacesId) << appIcon_ << content.summary << body << content.actions
          << content.hints << kServerDefaultExpiry;
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);

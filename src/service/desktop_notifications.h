@@ -35,9 +35,6 @@ public:
     // Withdraws notification `id`.
     void close(quint32 id);
 
-    // `text` as the body of a notification: "<", ">" and "&" escaped.
-    static QString escapedBody(const QString &text);
-
 signals:
     // The operator chose action `key` of notification `id`.
     void actionInvoked(quint32 id, const QString &key);

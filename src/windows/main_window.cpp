@@ -8,7 +8,6 @@
 #include "kit/transcript_view.h"
 #include "kit/tray_picture.h"
 #include "model/ui_text.h"
-#include "model/unread_count.h"
 #include "service/desktop_idle.h"
 #include "service/product.h"
 #include "session/session_events.h"
@@ -316,11 +315,7 @@ void TForm4::buildTray() {
     tray_ = new QSystemTrayIcon(applicationIcon(), this);
     tray_->setObjectName(QStringLiteral("TrayIcon"));
     connect(tray_, &QSystemTrayIcon::activated, this, &TForm4::TrayMessage);
-    const ConversationsModel &conversations = state_.Conversations;
-    for (const auto changed :
-         {&ConversationsModel::added, &ConversationsModel::rowChanged, &ConversationsModel::unreadChanged,
-          &ConversationsModel::removed, &ConversationsModel::shownChanged})
-        connect(&conversations, changed, this, &TForm4::refreshTray);
+    connect(&state_.Conversations, &ConversationsModel::unreadCountChanged, this, &TForm4::refreshTray);
     connect(&state_.Connection, &ConnectionState::lostChanged, this, &TForm4::refreshTray);
     refreshTray();
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -330,9 +325,14 @@ void TForm4::buildTray() {
 void TForm4::refreshTray() {
     if (!tray_)
         return;
-    const int unread = UnreadConversations(state_.Conversations.entries());
-    constexpr int kTraySide = 64; // the tray scales it down; the badge stays readable
-    tray_->setIcon(QIcon(trayPicture(applicationIcon().pixmap(kTraySide), unread, state_.Connection.lost())));
+    const int unread = state_.Conversations.unreadCount();
+    // The picture is drawn again only when what it shows changed.
+    const TrayShown shown{unread, state_.Connection.lost()};
+    if (shown != trayShown_) {
+        trayShown_ = shown;
+        constexpr int kTraySide = 64; // the tray scales it down; the badge stays readable
+        tray_->setIcon(QIcon(trayPicture(applicationIcon().pixmap(kTraySide), unread, shown.offline)));
+    }
     QStringList lines{Title};
     if (unread > 0)
         lines << QString(UnreadCount).arg(unread);

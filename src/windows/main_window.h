@@ -12,6 +12,8 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class QMenu;
@@ -214,9 +216,15 @@ private:
     QPointer<TForm6> notice_;
     KeyboardFlow *keys_ = nullptr;       // moving between conversations by keys
     DesktopIdle *desktopIdle_ = nullptr; // the desktop's idle time where the cursor is not global
-    ReminderFlow *reminders_ = nullptr;
-    bool stripGrew_ = false; // the window grew by the connection strip        // the waits on the rows and
-                             // the notice raised again
+    ReminderFlow *reminders_ = nullptr;  // the waits on the rows and the notice raised again
+    bool stripGrew_ = false;             // the window grew by the connection strip
+    // What the tray picture shows; unset until it is first drawn.
+    struct TrayShown {
+        int unread = 0;
+        bool offline = false;
+        bool operator==(const TrayShown &) const = default;
+    };
+    std::optional<TrayShown> trayShown_;
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;

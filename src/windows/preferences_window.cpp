@@ -46,6 +46,7 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     volume->setObjectName(QStringLiteral("volume"));
     volume->setRange(0, 100);
     volume->setPageStep(10);
+    volume->setTracking(false); // a drag is one change, kept once at its end
     notifications = new QCheckBox(tr("Уведомления на рабочем столе"), this);
     notifications->setObjectName(QStringLiteral("notifications"));
     reminder = new QComboBox(this);
