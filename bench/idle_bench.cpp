@@ -31,6 +31,7 @@ struct Options {
     int conversations = 50;
     QString program;
     std::optional<QString> chromiumFlags;
+    bool startOnly = false;
 };
 
 struct Checkpoint {
@@ -39,12 +40,26 @@ struct Checkpoint {
     qint64 pssKb = 0;
     qint64 rssKb = 0;
     qint64 ussKb = 0;
+    qint64 distinctKb = 0;
     QList<bench::ProcessSample> processes;
 };
 
 void print(const char *format, auto... args) {
     std::printf(format, args...);
     std::fflush(stdout);
+}
+
+void printMemory(const QList<bench::ProcessSample> &tree) {
+    print("Pss %.1f MB, Rss %.1f MB, Uss %.1f MB, distinct %.1f MB, %lld processes",
+          bench::totalPssKb(tree) / 1024.0, bench::totalRssKb(tree) / 1024.0,
+          bench::totalUssKb(tree) / 1024.0, bench::distinctKb(tree) / 1024.0, qlonglong(tree.size()));
+}
+
+void printProcesses(const QList<bench::ProcessSample> &tree) {
+    print("      pid role                 Pss      Rss      Uss\n");
+    for (const bench::ProcessSample &s : tree)
+        print("  %7d %-16s %8.1f %8.1f %8.1f\n", s.pid, qPrintable(s.role), s.pssKb / 1024.0,
+              s.rssKb / 1024.0, s.ussKb / 1024.0);
 }
 
 int openDialogsOf(chatsim::World &world) {
@@ -121,6 +136,18 @@ QCoro::Task<int> runBench(Options options) {
     while (openDialogsOf(sim.world()) < options.conversations && waited.elapsed() < 120000)
         co_await QCoro::sleepFor(500ms);
     print("%d conversations open after %.1f s\n", openDialogsOf(sim.world()), waited.elapsed() / 1000.0);
+    // The start: signed in, the conversations taken, the visitors page, nothing shown yet.
+    co_await QCoro::sleepFor(10s);
+    const QList<bench::ProcessSample> start = bench::sampleTree(pid);
+    print("start: ");
+    printMemory(start);
+    print("\n");
+    printProcesses(start);
+    if (options.startOnly) {
+        console.terminate();
+        console.waitForFinished(5000);
+        co_return 0;
+    }
     if (openDialogsOf(sim.world()) < options.conversations || !co_await showOneConversation(sim)) {
         print("the console did not take the conversations or show one\n");
         console.kill();
@@ -159,13 +186,12 @@ QCoro::Task<int> runBench(Options options) {
         c.pssKb = bench::totalPssKb(after);
         c.rssKb = bench::totalRssKb(after);
         c.ussKb = bench::totalUssKb(after);
+        c.distinctKb = bench::distinctKb(after);
         c.processes = after;
         checkpoints.append(c);
-        print("minute %2d: idle CPU %.2f %% of one core over %.0f s; Pss %.1f MB, Rss %.1f MB, Uss %.1f MB, "
-              "%lld "
-              "processes, %d messages sent\n",
-              minute, c.idleCpuPercent, seconds, c.pssKb / 1024.0, c.rssKb / 1024.0, c.ussKb / 1024.0,
-              qlonglong(after.size()), traffic.sent());
+        print("minute %2d: idle CPU %.2f %% of one core over %.0f s; ", minute, c.idleCpuPercent, seconds);
+        printMemory(after);
+        print(", %d messages sent\n", traffic.sent());
         if (console.state() != QProcess::Running) {
             print("the console has ended\n");
             co_return 1;
@@ -174,15 +200,12 @@ QCoro::Task<int> runBench(Options options) {
     }
     traffic.stop();
 
-    print("\nper process at minute %d (MB):\n      pid role                 Pss      Rss      Uss\n",
-          minutes.last());
-    for (const bench::ProcessSample &s : checkpoints.last().processes)
-        print("  %7d %-16s %8.1f %8.1f %8.1f\n", s.pid, qPrintable(s.role), s.pssKb / 1024.0,
-              s.rssKb / 1024.0, s.ussKb / 1024.0);
-    print("\nminute  idle_cpu_%%   pss_MB   rss_MB   uss_MB\n");
+    print("\nper process at minute %d (MB):\n", minutes.last());
+    printProcesses(checkpoints.last().processes);
+    print("\nminute  idle_cpu_%%   pss_MB   rss_MB   uss_MB  distinct_MB\n");
     for (const Checkpoint &c : checkpoints)
-        print("%6d %11.2f %8.1f %8.1f %8.1f\n", c.minute, c.idleCpuPercent, c.pssKb / 1024.0,
-              c.rssKb / 1024.0, c.ussKb / 1024.0);
+        print("%6d %11.2f %8.1f %8.1f %8.1f %12.1f\n", c.minute, c.idleCpuPercent, c.pssKb / 1024.0,
+              c.rssKb / 1024.0, c.ussKb / 1024.0, c.distinctKb / 1024.0);
     if (checkpoints.size() >= 2) {
         const Checkpoint &a = checkpoints.at(checkpoints.size() - 2), &b = checkpoints.last();
         print("Pss growth minute %d -> %d: %+.1f %%\n", a.minute, b.minute,
@@ -219,7 +242,9 @@ int main(int argc, char **argv) {
                                          QStringLiteral("Set QTWEBENGINE_CHROMIUM_FLAGS for the console "
                                                         "(\"\" turns the console's own choice off)."),
                                          QStringLiteral("FLAGS"));
-    parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption});
+    const QCommandLineOption startOption(QStringLiteral("start-only"),
+                                         QStringLiteral("Stop after the start's memory is read."));
+    parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption});
     parser.process(app);
 
     Options options;
@@ -231,6 +256,7 @@ int main(int argc, char **argv) {
                           : QCoreApplication::applicationDirPath() + QStringLiteral("/../src/velmora");
     if (parser.isSet(flagsOption))
         options.chromiumFlags = parser.value(flagsOption);
+    options.startOnly = parser.isSet(startOption);
 
     int result = 1;
     auto task = runBench(options).then([&](int code) {

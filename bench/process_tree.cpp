@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -112,6 +115,41 @@ qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSa
     for (const ProcessSample &s : after)
         used += s.cpuTicks - start.value(s.pid, 0);
     return used;
+}
+
+qint64 distinctKb(const QList<ProcessSample> &samples) {
+    QSet<quint64> frames;
+    for (const ProcessSample &s : samples) {
+        const int pagemap = ::open(qPrintable(QStringLiteral("/proc/%1/pagemap").arg(s.pid)), O_RDONLY);
+        if (pagemap < 0)
+            continue;
+        // Only mappings with resident pages: Chromium reserves terabytes it never touches.
+        quint64 start = 0, end = 0;
+        for (const QByteArray &line : readProc(s.pid, "smaps").split('\n')) {
+            if (const qsizetype dash = line.indexOf('-'); dash > 0 && line.indexOf(' ') > dash) {
+                bool ok = false;
+                start = line.left(dash).toULongLong(&ok, 16);
+                end = line.mid(dash + 1, line.indexOf(' ') - dash - 1).toULongLong(&ok, 16);
+                continue;
+            }
+            if (!line.startsWith("Rss:") || line.mid(4).trimmed().split(' ').value(0).toLongLong() == 0)
+                continue;
+            constexpr quint64 page = 4096, chunk = 65536;
+            QList<quint64> entries(chunk);
+            for (quint64 first = start / page; first < end / page; first += chunk) {
+                const quint64 count = qMin(chunk, end / page - first);
+                const ssize_t got =
+                    ::pread(pagemap, entries.data(), count * sizeof(quint64), off_t(first * sizeof(quint64)));
+                for (qsizetype i = 0; i < qsizetype(got > 0 ? got / 8 : 0); ++i) {
+                    const quint64 e = entries.at(i), frame = e & ((1ULL << 55) - 1);
+                    if (e >> 63 && frame != 0) // present, frame number readable
+                        frames.insert(frame);
+                }
+            }
+        }
+        ::close(pagemap);
+    }
+    return qint64(frames.size()) * 4;
 }
 
 } // namespace bench

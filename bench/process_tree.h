@@ -27,4 +27,10 @@ qint64 totalUssKb(const QList<ProcessSample> &samples);
 // CPU ticks used between two samples of the same tree; a process that is new in `after` counts whole.
 qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after);
 
+// Physical memory the tree holds: every resident page that any of its processes maps, counted once
+// (read from /proc/PID/pagemap, which needs root; 0 without it). It is what the sum of Pss would be
+// if no process outside the tree shared a page with it, or a little more, so unlike Pss it does not
+// fall when another program maps the same libraries.
+qint64 distinctKb(const QList<ProcessSample> &samples);
+
 } // namespace bench

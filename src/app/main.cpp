@@ -2,6 +2,7 @@
 // operator picker, the notice and the visitor card; then runs the event loop.
 #include "app/console.h"
 #include "app/interface_language.h"
+#include "kit/caret_rest.h"
 #include "kit/fonts.h"
 #include "service/launch_options.h"
 #include "service/preferences_store.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // The windows belong to the launcher entry of this name (the shell's icon and grouping).
     QGuiApplication::setDesktopFileName(DesktopId);
+    const CaretRest caretRest;
 
     LaunchOptions options = [&app] {
         const std::unique_ptr<QSettings> settings = openSettings();

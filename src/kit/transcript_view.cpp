@@ -59,21 +59,40 @@ void restrictSettings(QWebEngineSettings *settings) {
 } // namespace
 
 TranscriptView::TranscriptView(const QString &webHost, QWidget *parent)
-    : QWebEngineView(parent), page_(new TranscriptPage(this)),
-      body_(kTranscriptOpening + kTranscriptClosing) {
+    : QWebEngineView(parent), body_(kTranscriptOpening + kTranscriptClosing) {
     setObjectName(QStringLiteral("WebBrowser1"));
     setAcceptDrops(false);
+    webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
+}
+
+QWebEnginePage *TranscriptView::page() {
+    if (page_)
+        return page_;
+    page_ = new TranscriptPage(this);
     restrictSettings(page_->settings());
+    page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
     setPage(page_);
     connect(page_, &QWebEnginePage::loadFinished, this, &TranscriptView::onLoadFinished);
-    webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
+    // The template holds an empty transcript; what the copy gained meanwhile follows once it has loaded.
+    if (body_ != kTranscriptOpening + kTranscriptClosing) {
+        pending_.append(QStringLiteral("document.body.innerHTML=%1;").arg(jsString(body_)));
+        pending_.append(QStringLiteral("window.scrollBy(0,100000);"));
+    }
     page_->armInitialLoad();
     page_->setHtml(TranscriptTemplate(TranscriptCsp(webHost_)), QUrl(webHost_ + u'/'));
+    return page_;
+}
+
+void TranscriptView::showEvent(QShowEvent *event) {
+    page();
+    QWebEngineView::showEvent(event);
 }
 
 void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
-    page_->trustForOrigin(QUrl(webHost_), caFile.isEmpty() ? QList<QSslCertificate>()
-                                                           : QSslCertificate::fromPath(caFile, QSsl::Pem));
+    webHostAuthorities_ =
+        caFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (page_)
+        page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
 }
 
 void TranscriptView::ShowTranscript(const QString &body) {
@@ -113,6 +132,7 @@ void TranscriptView::ScrollTranscriptToEnd() {
 }
 
 void TranscriptView::CallFoo(const QString &S, int I, const QString &T) {
+    page(); // its block lives only in the page, so the page must be there to take it
     QString message = S;
     message.replace(u'"', u'\'');
     // One pass over the placeholders, so a "%2" inside the texts stays text.
@@ -121,6 +141,8 @@ void TranscriptView::CallFoo(const QString &S, int I, const QString &T) {
 }
 
 void TranscriptView::push(const QString &script) {
+    if (!page_)
+        return; // the copy holds the change; the page starts from the copy
     if (loaded_)
         page_->runJavaScript(script);
     else

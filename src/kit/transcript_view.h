@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSslCertificate>
 #include <QStringList>
 #include <QWebEngineView>
 
@@ -9,7 +10,10 @@ class TranscriptPage;
 
 // The transcript view (WebBrowser1): the template is loaded once; afterwards only the body's markup
 // changes. The view keeps its own copy of the body it wrote, which is what ReadTranscript returns.
-// Changes made before the page has loaded are queued and applied, in order, once it has.
+// The page, and with it the web engine and its processes, is made when the view is first shown (or
+// its page asked for): a console that shows no conversation never starts them. Until then only the
+// copy changes; the page starts from it. Changes made before the page has loaded are queued and
+// applied, in order, once it has.
 class TranscriptView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -36,16 +40,21 @@ public:
 
     // The template has finished loading and queued changes have been applied.
     bool isLoaded() const { return loaded_; }
+    // The page, made now if it was not yet. Hides QWebEngineView::page(), which would make a plain one.
+    QWebEnginePage *page();
+    bool hasPage() const { return page_ != nullptr; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void push(const QString &script);
     void onLoadFinished();
 
-    TranscriptPage *page_;
+    TranscriptPage *page_ = nullptr;
     QString webHost_; // "https://host[:port]", no final "/"
+    QList<QSslCertificate> webHostAuthorities_;
     QString body_;
     QStringList pending_;
     bool loaded_ = false;
