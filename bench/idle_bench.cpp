@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
@@ -32,6 +33,8 @@ struct Options {
     QString program;
     std::optional<QString> chromiumFlags;
     bool startOnly = false;
+    bool day = false;
+    double faultRate = 0.02;
 };
 
 struct Checkpoint {
@@ -69,6 +72,87 @@ int openDialogsOf(chatsim::World &world) {
     return open;
 }
 
+// A compressed working day around the busy world: a visitor arrives every 1.2 s (3000 an hour) and
+// the one on the sites longest without a conversation leaves, so about as many stay; every 2 s the
+// operator answers (from the server's side) in one open conversation in turn; every 6 s the oldest
+// open conversation closes and a visitor on the sites asks for one, which the console takes.
+class DayTraffic : public QObject {
+public:
+    explicit DayTraffic(chatsim::World &world) : world_(world) {
+        for (const chatsim::Visitor &v : world_.visitors)
+            present_.append(v.id);
+        connect(&arrivals_, &QTimer::timeout, this, &DayTraffic::arrive);
+        connect(&answers_, &QTimer::timeout, this, &DayTraffic::answer);
+        connect(&turns_, &QTimer::timeout, this, &DayTraffic::turn);
+    }
+    void start() {
+        arrivals_.start(1200);
+        answers_.start(2000);
+        turns_.start(6000);
+    }
+    void stop() {
+        for (QTimer *t : {&arrivals_, &answers_, &turns_})
+            t->stop();
+    }
+    int arrived() const { return arrived_; }
+    int closed() const { return closed_; }
+    int asked() const { return asked_; }
+    int answered() const { return answered_; }
+
+private:
+    QList<int> openIds() const {
+        QList<int> ids;
+        for (const chatsim::Conversation &c : world_.conversations) {
+            if (c.state == chatsim::DialogState::Open && c.operatorId == chatsim::BusyWorld::OperatorId)
+                ids.append(c.visitorId);
+        }
+        return ids;
+    }
+    void arrive() {
+        chatsim::Visitor v;
+        v.id = nextId_++;
+        v.name = QStringLiteral("Гость %1").arg(v.id);
+        v.ip = QStringLiteral("10.9.%1.%2").arg(v.id / 250 % 250).arg(v.id % 250);
+        v.siteId = QStringLiteral("12");
+        v.urlsite = QStringLiteral("shop.example");
+        v.watch = QStringLiteral("https://shop.example/catalog/%1").arg(v.id % 17);
+        world_.addVisitor(v);
+        present_.append(v.id);
+        ++arrived_;
+        for (qsizetype i = 0; i < present_.size(); ++i) {
+            if (!world_.conversation(present_.at(i))) {
+                world_.removeVisitor(present_.takeAt(i));
+                break;
+            }
+        }
+    }
+    void answer() {
+        const QList<int> open = openIds();
+        if (open.isEmpty())
+            return;
+        world_.operatorWrites(open.at(nextAnswer_++ % open.size()),
+                              QStringLiteral("Ответ %1").arg(++answered_));
+    }
+    void turn() {
+        if (const QList<int> open = openIds(); !open.isEmpty()) {
+            world_.closeDialog(open.first());
+            ++closed_;
+        }
+        for (const int id : present_) {
+            if (!world_.conversation(id) && world_.visitor(id) && world_.visitor(id)->dialogscnt == 0) {
+                world_.requestDialog(id, QStringLiteral("Здравствуйте, вопрос %1").arg(++asked_));
+                break;
+            }
+        }
+    }
+
+    chatsim::World &world_;
+    QTimer arrivals_, answers_, turns_;
+    QList<int> present_;
+    int nextId_ = 100000, nextAnswer_ = 0;
+    int arrived_ = 0, closed_ = 0, asked_ = 0, answered_ = 0;
+};
+
 QString run(const QString &program, const QStringList &arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -94,6 +178,85 @@ QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
             co_return true;
     }
     co_return false;
+}
+
+// Clicks the top row of the conversations column, as the operator would after the shown one closed.
+void clickTopRow() {
+    const QString window =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^Velmora 1.43$")})
+            .section(u'\n', 0, 0);
+    if (!window.isEmpty())
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
+             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::BusyTraffic &traffic,
+                        QProcess &console, int pid) {
+    DayTraffic day(sim.world());
+    sim.setRandomFaults(options.faultRate, 11);
+    traffic.start(100);
+    day.start();
+    QElapsedTimer clock;
+    clock.start();
+    QList<Checkpoint> samples;
+    for (int minute = 1; minute <= options.minutes; ++minute) {
+        if (const qint64 wait = minute * 60000LL - clock.elapsed(); wait > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+        if (console.state() != QProcess::Running) {
+            print("minute %d: the console has ended (exit code %d)\n", minute, console.exitCode());
+            co_return 1;
+        }
+        clickTopRow();
+        if (minute % 10 && minute != options.minutes / 2)
+            continue;
+        const QList<bench::ProcessSample> tree = bench::sampleTree(pid);
+        Checkpoint c;
+        c.minute = minute;
+        c.pssKb = bench::totalPssKb(tree);
+        c.rssKb = bench::totalRssKb(tree);
+        c.ussKb = bench::totalUssKb(tree);
+        c.distinctKb = bench::distinctKb(tree);
+        samples.append(c);
+        print("minute %2d: ", minute);
+        printMemory(tree);
+        print("; %d visitor messages, %d arrived, %d asked, %d answered, %d closed, %d requests faulted\n",
+              traffic.sent(), day.arrived(), day.asked(), day.answered(), day.closed(),
+              sim.randomFaultCount());
+    }
+    traffic.stop();
+    day.stop();
+    sim.setRandomFaults(0);
+
+    const auto idle = std::chrono::seconds(options.idleSeconds);
+    co_await QCoro::sleepFor(idle / 6);
+    const QList<bench::ProcessSample> before = bench::sampleTree(pid);
+    QElapsedTimer window;
+    window.start();
+    co_await QCoro::sleepFor(idle - idle / 6);
+    const QList<bench::ProcessSample> after = bench::sampleTree(pid);
+    print("after the day: idle CPU %.2f %% of one core over %.0f s; ",
+          100.0 * bench::cpuTicksBetween(before, after) / bench::clockTicksPerSecond() /
+              (window.elapsed() / 1000.0),
+          window.elapsed() / 1000.0);
+    printMemory(after);
+    print("\n");
+    printProcesses(after);
+    for (const Checkpoint &a : samples) {
+        if (a.minute == options.minutes / 2)
+            print("Rss growth minute %d -> %d: %+.1f %%, distinct %+.1f %%\n", a.minute,
+                  samples.last().minute, 100.0 * (samples.last().rssKb - a.rssKb) / a.rssKb,
+                  100.0 * (samples.last().distinctKb - a.distinctKb) / a.distinctKb);
+    }
+    const bool alive = console.state() == QProcess::Running;
+    print("the console %s\n", alive ? "ran through" : "has ended");
+    console.terminate();
+    if (!console.waitForFinished(5000)) {
+        console.kill();
+        console.waitForFinished();
+    }
+    co_return alive ? 0 : 1;
 }
 
 QCoro::Task<int> runBench(Options options) {
@@ -154,6 +317,9 @@ QCoro::Task<int> runBench(Options options) {
         console.waitForFinished();
         co_return 1;
     }
+
+    if (options.day)
+        co_return co_await runDay(options, sim, traffic, console, pid);
 
     QList<int> minutes;
     for (int m : {5, 15, 30})
@@ -244,7 +410,17 @@ int main(int argc, char **argv) {
                                          QStringLiteral("FLAGS"));
     const QCommandLineOption startOption(QStringLiteral("start-only"),
                                          QStringLiteral("Stop after the start's memory is read."));
-    parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption});
+    const QCommandLineOption dayOption(
+        QStringLiteral("day"),
+        QStringLiteral(
+            "A compressed working day instead: 60 minutes (or --minutes) at ten times the traffic, "
+            "visitors arriving and leaving, conversations closed and asked for in turn, requests "
+            "faulted at --fault-rate; memory every 10 minutes, idle CPU after it."));
+    const QCommandLineOption faultOption(QStringLiteral("fault-rate"),
+                                         QStringLiteral("Share of requests faulted in the day."),
+                                         QStringLiteral("R"), QStringLiteral("0.02"));
+    parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
+                       dayOption, faultOption});
     parser.process(app);
 
     Options options;
@@ -257,6 +433,10 @@ int main(int argc, char **argv) {
     if (parser.isSet(flagsOption))
         options.chromiumFlags = parser.value(flagsOption);
     options.startOnly = parser.isSet(startOption);
+    options.day = parser.isSet(dayOption);
+    options.faultRate = parser.value(faultOption).toDouble();
+    if (options.day && !parser.isSet(minutesOption))
+        options.minutes = 60;
 
     int result = 1;
     auto task = runBench(options).then([&](int code) {

@@ -4,7 +4,11 @@
 // checker looks at messages, drafts, credentials, request slots and the shown row. Exit code 1 when
 // anything was lost, duplicated or mixed up.
 //
-//   soak [--minutes N] [--fault-rate R] [--seed S]
+//   soak [--minutes N] [--fault-rate R] [--seed S] [--day]
+//
+// --day is a compressed working day: an hour at ten times the usual traffic (3000 visitors arriving
+// and leaving, about 10 visitor messages a second, conversations asked for, answered and closed in
+// turn) with 2 % of the requests faulted; --minutes and --fault-rate given after it still hold.
 
 #include "support/console_rig.h"
 #include "support/nothing_lost.h"
@@ -29,15 +33,34 @@ using namespace velmora::test;
 
 namespace {
 
+// How busy a moment of the run is: chances in percent per 250 ms step.
+struct Traffic {
+    int arrive = 8;          // a visitor arrives
+    int maxPresent = 40;     // no more visitors on the sites than this
+    int leave = 4;           // one leaves
+    int ask = 5;             // one asks for a conversation
+    int messagesPer100 = 25; // visitor messages per 100 steps
+    int close = 2;           // the operator closes a conversation (of the actions roll)
+};
+
 struct Options {
     int minutes = 30;
     double faultRate = 0.05;
     quint32 seed = 7;
+    Traffic traffic;
 };
 
 Options parseOptions(const QStringList &args) {
     Options o;
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--day") {
+            o.minutes = 60;
+            o.faultRate = 0.02;
+            // 3000 arrivals an hour is 0.83 a second; 10 messages a second is 250 per 100 steps.
+            o.traffic = Traffic{21, 200, 21, 10, 250, 4};
+        }
+    }
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == u"--minutes")
             o.minutes = args[i + 1].toInt();
         else if (args[i] == u"--fault-rate")
@@ -116,7 +139,8 @@ private:
 
     // One moment of the working day: a few visitor events and at most one operator action.
     void step() {
-        if (chance() < 8 && present_.size() < 40) {
+        const Traffic &t = options_.traffic;
+        if (chance() < t.arrive && present_.size() < t.maxPresent) {
             chatsim::Visitor visitor;
             visitor.id = nextVisitor_++;
             visitor.name = QStringLiteral("Гость %1").arg(visitor.id);
@@ -127,14 +151,14 @@ private:
         for (const qint32 id : openIds())
             served_.insert(id);
         // A visitor without a conversation, or whose conversation has ended, leaves.
-        if (chance() < 4 && !present_.isEmpty()) {
+        if (chance() < t.leave && !present_.isEmpty()) {
             const qint32 id = present_.at(random_.bounded(int(present_.size())));
             if (!openIds().contains(id) && (!asked_.contains(id) || served_.contains(id))) {
                 world().removeVisitor(id);
                 present_.removeOne(id);
             }
         }
-        if (chance() < 5 && !present_.isEmpty()) {
+        if (chance() < t.ask && !present_.isEmpty()) {
             const qint32 id = present_.at(random_.bounded(int(present_.size())));
             if (!openIds().contains(id) && !asked_.contains(id)) {
                 world().advance(1);
@@ -143,16 +167,16 @@ private:
                 ++visitorMessages_;
             }
         }
-        if (chance() < 25) {
-            const QList<qint32> ids = openIds();
-            if (!ids.isEmpty()) {
-                const qint32 id = ids.at(random_.bounded(int(ids.size())));
-                world().setVisitorTyping(id, false);
-                world().advance(1);
-                world().visitorWrites(id, kVisitorLines.at(random_.bounded(int(kVisitorLines.size()))));
-                ++visitorMessages_;
-            }
-        } else if (chance() < 10) {
+        int messages = t.messagesPer100 / 100 + (chance() < t.messagesPer100 % 100 ? 1 : 0);
+        const QList<qint32> open = openIds();
+        for (; messages > 0 && !open.isEmpty(); --messages) {
+            const qint32 id = open.at(random_.bounded(int(open.size())));
+            world().setVisitorTyping(id, false);
+            world().advance(1);
+            world().visitorWrites(id, kVisitorLines.at(random_.bounded(int(kVisitorLines.size()))));
+            ++visitorMessages_;
+        }
+        if (chance() < 10) {
             const QList<qint32> ids = openIds();
             if (!ids.isEmpty())
                 world().setVisitorTyping(ids.at(random_.bounded(int(ids.size()))), true);
@@ -179,14 +203,16 @@ private:
                    !page().Memo1->toPlainText().isEmpty()) {
             QTest::keyClick(page().Memo1, Qt::Key_Return, Qt::ControlModifier);
             ++sends_;
-        } else if (roll < 42 && ids.size() > 3) { // close one
+        } else if (roll < 40 + options_.traffic.close && ids.size() > 3) { // close one
             click(DialogsColumn::closeLabel(
                 rig_.form4().dialogsColumn->row(ids.at(random_.bounded(int(ids.size()))))));
             ++closes_;
-        } else if (roll < 43 && state().Conversations.shownId() >= 0 && ids.size() > 3) {
+        } else if (roll < 41 + options_.traffic.close && state().Conversations.shownId() >= 0 &&
+                   ids.size() > 3) {
             click(page().Label19);
             ++bans_;
-        } else if (roll < 44 && state().Conversations.shownId() >= 0 && ids.size() > 3) {
+        } else if (roll < 42 + options_.traffic.close && state().Conversations.shownId() >= 0 &&
+                   ids.size() > 3) {
             click(page().Label18);
             for (Panel *tile : rig_.console->form5.tiles()) {
                 if (tile->Tag == 5) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -20,7 +21,20 @@ public:
     QLabel *labels[9] = {};
     std::optional<VisitorIcon> icon;
     std::optional<QString> avatar;
+    QString pending[9];  // texts not given to their labels yet, the row being out of view
+    quint16 stale = 0;   // one bit per label with a pending text
     quint16 unsized = 0; // one bit per label whose size does not follow its text yet
+
+    // Gives the labels their pending texts; their sizes follow when the row comes into view.
+    void applyPending() {
+        for (int index = 0; stale; ++index) {
+            if (stale & (1u << index)) {
+                labels[index]->setText(std::exchange(pending[index], QString()));
+                stale &= quint16(~(1u << index));
+                unsized |= quint16(1u << index);
+            }
+        }
+    }
 };
 
 namespace {
@@ -78,7 +92,13 @@ VisitorsList::VisitorsList(ScrollBox *box, QObject *parent)
 }
 
 QLabel *VisitorsList::child(Panel *row, int index) {
+    rowOf(row)->applyPending();
     return qobject_cast<QLabel *>(row->children().at(index));
+}
+
+QString VisitorsList::text(Panel *panel, int index) {
+    const Row *row = rowOf(panel);
+    return row->stale & (1u << index) ? row->pending[index] : row->labels[index]->text();
 }
 
 VisitorsList::Row *VisitorsList::rowOf(Panel *panel) {
@@ -108,6 +128,7 @@ void VisitorsList::sizeRowsInView() {
             ++it;
             continue;
         }
+        row->applyPending();
         for (int index = 0; index < 9; ++index) {
             if (row->unsized & (1u << index))
                 sizeLabel(row->labels[index], index);
@@ -181,14 +202,25 @@ void VisitorsList::clear() {
 void VisitorsList::setText(Panel *panel, int index, const QString &text) {
     Row *row = rowOf(panel);
     QLabel *label = row->labels[index];
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    // Measuring a text is the dear part: rows out of view wait until they are scrolled to.
+    const quint16 bit = quint16(1u << index);
     if (row->geometry().intersects(nearView())) {
+        if (row->stale & bit) {
+            row->stale &= quint16(~bit);
+            row->pending[index].clear();
+        } else if (label->text() == text) {
+            return;
+        }
+        label->setText(text);
         sizeLabel(label, index);
-    } else {
-        row->unsized |= quint16(1u << index);
+        return;
+    }
+    // A row out of view keeps the text until it is scrolled to: setting and measuring texts is the
+    // dear part of a tick that changes every visitor, and a text may change again before anyone sees it.
+    if (row->stale & bit) {
+        row->pending[index] = text;
+    } else if (label->text() != text) {
+        row->pending[index] = text;
+        row->stale |= bit;
         unsized_.insert(row);
     }
 }

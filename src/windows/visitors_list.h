@@ -19,9 +19,10 @@ class RowStack;
 // The rows of the visitors list in a scroll box, newest first. A row is a 34-high panel whose Tag
 // is the visitor's id and whose children are, by index: 0 name (or IP), 1 status icon, 2 page being
 // viewed, 3 time on site, 4 the serving operator's avatar, 5 that operator's name, 6 conversations,
-// 7 page views, 8 visits. Setting a row's content touches only what changed; a label whose text
-// changed in a row out of view is sized when the row comes into view, so that a tick that changes
-// every row measures texts only for the rows one can see.
+// 7 page views, 8 visits. Setting a row's content touches only what changed; a row out of view takes
+// a changed text, and sizes its label to it, when it comes near the view (or its label is asked for
+// through child()), so that a tick that changes every row sets and measures texts only for the rows
+// one can see.
 class VisitorsList : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +50,10 @@ public:
     void setIcon(Panel *row, VisitorIcon icon);
     void setAvatar(Panel *row, const QString &opjpg);
 
+    // The label `index` of `row`, showing the row's current text.
     static QLabel *child(Panel *row, int index);
+    // The row's current text at `index`, whether or not its label shows it yet.
+    static QString text(Panel *row, int index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,7 +76,7 @@ private:
     AvatarLoad avatarLoad_;
     QHash<VisitorIcon, QPixmap> icons_;
     QHash<qint32, Panel *> rows_;
-    QSet<Row *> unsized_; // rows with a label whose text changed while out of view
+    QSet<Row *> unsized_; // rows with a label whose text changed while out of view, not yet shown or sized
 };
 
 } // namespace velmora

@@ -115,7 +115,7 @@ void VisitorsPage::prepareRow(const TUserSB &visitor) {
 
 void VisitorsPage::addRow(const TUserSB &visitor) {
     Panel *row = list->addRow(visitor, rowIcon_);
-    notice(VisitorsList::child(row, 0)->text(), VisitorsList::child(row, 2)->text());
+    notice(VisitorsList::text(row, 0), VisitorsList::text(row, 2));
 }
 
 void VisitorsPage::refreshRow(const TUserSB &usb) {
@@ -128,8 +128,8 @@ void VisitorsPage::refreshRow(const TUserSB &usb) {
     list->setText(row, 3, usb.onsitetime);
     list->setAvatar(row, usb.opjpg);
     list->setText(row, 5, usb.opname);
-    if (usb.opname.isEmpty() && VisitorsList::child(row, 6)->text() != usb.dialogscnt)
-        notice(VisitorsList::child(row, 0)->text(), usb.view);
+    if (usb.opname.isEmpty() && VisitorsList::text(row, 6) != usb.dialogscnt)
+        notice(VisitorsList::text(row, 0), usb.view);
     list->setText(row, 6, usb.dialogscnt);
     list->setText(row, 7, usb.pageviews);
     list->setText(row, 8, usb.visits);

@@ -112,8 +112,10 @@ QStringList ConsoleSnapshot(Console &console) {
                       form.Image8->pixmap().isNull() ? "" : "[picture]");
     for (Panel *row : form.dialogsColumn->rows())
         lines << rowLine("dialog row", row);
-    for (Panel *row : form.visitorsPage->list->rows())
+    for (Panel *row : form.visitorsPage->list->rows()) {
+        VisitorsList::child(row, 0); // a row out of view takes its pending texts
         lines << rowLine("visitor row", row);
+    }
     for (Panel *cell : form.operatorsPage->grid->cells())
         lines << rowLine("operator cell", cell);
     for (Panel *box : form.sitesPage->siteBoxes())
