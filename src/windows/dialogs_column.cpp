@@ -128,13 +128,19 @@ void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
         wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         clicks_->watch(wait);
     }
-    const QColor color = overdue ? kOverdueColor : kWaitColor;
-    if (wait->text() == text && wait->palette().color(QPalette::WindowText) == color)
-        return;
-    wait->setText(text);
-    setTextColor(wait, color);
-    wait->setVisible(!text.isEmpty());
-    placeMarks(row);
+    // The wait ticks every second: only what changed is set, and the marks are placed again only
+    // when the wait's length or visibility changed (its digits are all of one width).
+    const bool shown = !text.isEmpty();
+    const bool placed = wait->text().size() == text.size() && wait->isVisibleTo(row) == shown;
+    if (wait->text() != text)
+        wait->setText(text);
+    if (const QColor color = overdue ? kOverdueColor : kWaitColor;
+        wait->palette().color(QPalette::WindowText) != color)
+        setTextColor(wait, color);
+    if (wait->isVisibleTo(row) != shown)
+        wait->setVisible(shown);
+    if (!placed)
+        placeMarks(row);
 }
 
 Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString &name,

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -58,8 +59,19 @@ int fixedWidth(int index) {
 // Sizes a label to its text as the row's layout wants it. The size is a fixed one, which spares the
 // row a posted layout request for every new text.
 void sizeLabel(QLabel *label, int index) {
-    const QSize hint = label->sizeHint();
     const int width = fixedWidth(index);
+    // A label of fixed width needs only its height, and one line of Latin-1 text in the row's font is
+    // always as high: measured once, not laid out again for every new text.
+    const QString text = label->text();
+    if (width && !text.isEmpty() &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100 && c != u'\n'; })) {
+        static int lineHeight[9] = {};
+        if (!lineHeight[index])
+            lineHeight[index] = label->sizeHint().height();
+        label->setFixedSize(width, lineHeight[index]);
+        return;
+    }
+    const QSize hint = label->sizeHint();
     label->setFixedSize(width ? width : hint.width(), hint.height());
 }
 
