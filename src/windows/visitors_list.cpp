@@ -127,7 +127,9 @@ bool VisitorsList::eventFilter(QObject *watched, QEvent *event) {
 QRect VisitorsList::nearView() const {
     const QWidget *viewport = box_->viewport();
     const QRect shown(-box_->content()->pos(), viewport->size());
-    return shown.adjusted(0, -shown.height(), 0, shown.height());
+    // The margin spares a wheel step the work; a longer jump brings its rows up to date as it scrolls.
+    const int margin = shown.height() / 4;
+    return shown.adjusted(0, -margin, 0, margin);
 }
 
 void VisitorsList::sizeRowsInView() {
