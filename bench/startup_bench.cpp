@@ -1,5 +1,5 @@
 // Start-up of the real console against a bare web engine window, side by side in one run: from process
-// start to the console's main window shown with the first update answered (automatic sign-in against
+// start to the console's main window shown with the first update applied (automatic sign-in against
 // the simulator, 200 visitors, 50 conversations), and to the bare window shown. The two are started
 // in turn, the order swapped each round, so both see the same machine.
 
@@ -35,6 +35,15 @@ bool windowShown(const QString &title) {
                                               QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)});
     xdotool.waitForFinished(5000);
     return !xdotool.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The console has applied its first update: the operators it brought are in the grid, whose cells
+// ask for their avatars as they are made (three operators of the busy world have one).
+bool firstUpdateApplied(const chatsim::ChatSim &sim) {
+    const QList<chatsim::RecordedRequest> requests = sim.requests();
+    return std::any_of(requests.cbegin(), requests.cend(), [](const chatsim::RecordedRequest &r) {
+        return r.path.contains(QLatin1String("/avatar/"));
+    });
 }
 
 // Milliseconds from the start of `program` until `ready` holds (checked every 20 ms), or -1.
@@ -96,9 +105,8 @@ QCoro::Task<int> runBench(int rounds, QString velmora, QString bare) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (round % 2 == 0)) {
                 sim.clearRequests();
-                c = co_await timeStart(velmora, arguments, [&] {
-                    return !sim.requestsTo(QStringLiteral("operator/update")).isEmpty() && windowShown(title);
-                });
+                c = co_await timeStart(velmora, arguments,
+                                       [&] { return firstUpdateApplied(sim) && windowShown(title); });
             } else {
                 b = co_await timeStart(bare, {}, [] { return windowShown(QStringLiteral("bare web view")); });
             }

@@ -18,7 +18,12 @@ Console::Console(const ServerConfig &config)
     };
     applyChime();
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &form6, applyChime);
-    QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] { poll.start(); });
+    // The first update is asked for as soon as the operator is signed in, not a period later: the
+    // lists fill as the main window appears.
+    QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] {
+        poll.start();
+        poll.refreshNow();
+    });
     QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
                      &LauncherEntry::setCount);
     QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });

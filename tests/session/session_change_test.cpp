@@ -68,6 +68,21 @@ private slots:
     }
     void cleanup() { rig.reset(); }
 
+    // Each sign-in asks for its first update as it ends, not a poll period later.
+    void theFirstUpdateIsAskedForAtOnce() {
+        int asked = 0;
+        connect(&rig->form4(), &TForm4::pollCycleStartRequested, this, [&] {
+            // Runs after the console's own handler, in the same turn.
+            asked += console().poll.isBusy() ? 1 : 0;
+        });
+        signInAs(ConsoleRig::login, ConsoleRig::password);
+        QCOMPARE(asked, 1);
+        QTRY_VERIFY(!console().poll.isBusy());
+        signOut();
+        signInAs(kOtherLogin, kOtherPassword);
+        QCOMPARE(asked, 2);
+    }
+
     // The same operator signing in again finds the conversations with their drafts; another operator
     // starts from an empty console.
     void anotherOperatorStartsEmpty() {
@@ -99,7 +114,10 @@ private slots:
         QVERIFY(console().poll.isBusy());
 
         signOut();
-        console().poll.setIntervalMs(3600 * 1000); // the new session's own ticks stay out of the way
+        // The new session's own ticks stay out of the way, and its first update, asked for at once,
+        // fails: whatever the console shows can only have come from the old one.
+        console().poll.setIntervalMs(3600 * 1000);
+        rig->sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500);
         signInAs(kOtherLogin, kOtherPassword);
         const qsizetype requestsBefore = rig->sim.requests().size();
         rig->sim.releaseHeld();
@@ -109,7 +127,8 @@ private slots:
         QVERIFY(state().Visitors.isEmpty());
         QVERIFY(state().Operators.list().isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
-        const QStringList after = test::FlowRequestPaths(rig->sim.requests().mid(requestsBefore));
+        QStringList after = test::FlowRequestPaths(rig->sim.requests().mid(requestsBefore));
+        after.removeAll(QStringLiteral("/api-chat/operator/update"));
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u' ')));
     }
 };
