@@ -10,12 +10,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QProcess>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -72,10 +74,36 @@ int openDialogsOf(chatsim::World &world) {
     return open;
 }
 
+QString run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The console's main window, for xdotool.
+QString mainWindow() {
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Velmora 1.43$")})
+        .section(u'\n', 0, 0);
+}
+
+// Places in the main window: the top row of the conversations column, and its close mark.
+constexpr QPoint kTopRow(60, 340), kCloseMark(169, 344);
+
+// A click at `place` of the main window, as the operator's.
+void clickAt(QPoint place) {
+    if (const QString window = mainWindow(); !window.isEmpty())
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.x()),
+             QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // A compressed working day around the busy world: a visitor arrives every 1.2 s (3000 an hour) and
 // the one on the sites longest without a conversation leaves, so about as many stay; every 2 s the
-// operator answers (from the server's side) in one open conversation in turn; every 6 s the oldest
-// open conversation closes and a visitor on the sites asks for one, which the console takes.
+// operator answers (from the server's side, as from another place) in one open conversation in turn;
+// every 6 s the operator closes the top conversation of the column with its close mark, as a user
+// does, and a visitor on the sites asks for one, which the console takes.
 class DayTraffic : public QObject {
 public:
     explicit DayTraffic(chatsim::World &world) : world_(world) {
@@ -95,7 +123,11 @@ public:
             t->stop();
     }
     int arrived() const { return arrived_; }
-    int closed() const { return closed_; }
+    int closed() const {
+        return int(std::count_if(
+            world_.conversations.cbegin(), world_.conversations.cend(),
+            [](const chatsim::Conversation &c) { return c.state == chatsim::DialogState::Closed; }));
+    }
     int asked() const { return asked_; }
     int answered() const { return answered_; }
 
@@ -134,10 +166,7 @@ private:
                               QStringLiteral("Ответ %1").arg(++answered_));
     }
     void turn() {
-        if (const QList<int> open = openIds(); !open.isEmpty()) {
-            world_.closeDialog(open.first());
-            ++closed_;
-        }
+        clickAt(kCloseMark);
         for (const int id : present_) {
             if (!world_.conversation(id) && world_.visitor(id) && world_.visitor(id)->dialogscnt == 0) {
                 world_.requestDialog(id, QStringLiteral("Здравствуйте, вопрос %1").arg(++asked_));
@@ -150,23 +179,13 @@ private:
     QTimer arrivals_, answers_, turns_;
     QList<int> present_;
     int nextId_ = 100000, nextAnswer_ = 0;
-    int arrived_ = 0, closed_ = 0, asked_ = 0, answered_ = 0;
+    int arrived_ = 0, asked_ = 0, answered_ = 0;
 };
-
-QString run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // Shows one conversation as the operator would: a click on the top row of the conversations column.
 // The click worked when the console starts asking for that visitor's status.
 QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
-    const QString window =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^Velmora 1.43$")})
-            .section(u'\n', 0, 0);
+    const QString window = mainWindow();
     if (window.isEmpty())
         co_return false;
     for (int y = 300; y <= 440; y += 20) {
@@ -178,18 +197,6 @@ QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
             co_return true;
     }
     co_return false;
-}
-
-// Clicks the top row of the conversations column, as the operator would after the shown one closed.
-void clickTopRow() {
-    const QString window =
-        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^Velmora 1.43$")})
-            .section(u'\n', 0, 0);
-    if (!window.isEmpty())
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
-             QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::BusyTraffic &traffic,
@@ -208,7 +215,7 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
             print("minute %d: the console has ended (exit code %d)\n", minute, console.exitCode());
             co_return 1;
         }
-        clickTopRow();
+        clickAt(kTopRow); // the shown conversation may have been closed
         if (minute % 10 && minute != options.minutes / 2)
             continue;
         const QList<bench::ProcessSample> tree = bench::sampleTree(pid);

@@ -330,8 +330,11 @@ void TForm4::refreshTray() {
     const TrayShown shown{unread, state_.Connection.lost()};
     if (shown != trayShown_) {
         trayShown_ = shown;
+        // Drawn once: a pixmap taken from a new icon stays in Qt's pixmap cache (up to its 10 MB).
         constexpr int kTraySide = 64; // the tray scales it down; the badge stays readable
-        tray_->setIcon(QIcon(trayPicture(applicationIcon().pixmap(kTraySide), unread, shown.offline)));
+        if (trayBase_.isNull())
+            trayBase_ = applicationIcon().pixmap(kTraySide);
+        tray_->setIcon(QIcon(trayPicture(trayBase_, unread, shown.offline)));
     }
     QStringList lines{Title};
     if (unread > 0)

@@ -225,6 +225,7 @@ private:
         bool operator==(const TrayShown &) const = default;
     };
     std::optional<TrayShown> trayShown_;
+    QPixmap trayBase_; // the application's picture at the tray's size, drawn once
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;
