@@ -82,14 +82,19 @@ private slots:
     }
 
     void appendToEmpty_data() {
-        QTest::addColumn<bool>("beforeLoad");
-        QTest::newRow("after load") << false;
-        QTest::newRow("queued before load") << true;
+        QTest::addColumn<int>("when");
+        QTest::newRow("after load") << 0;
+        QTest::newRow("queued before load") << 1;
+        QTest::newRow("before the view is first shown") << 2;
     }
     void appendToEmpty() {
-        QFETCH(bool, beforeLoad);
-        if (beforeLoad)
+        QFETCH(int, when);
+        if (when == 1)
             view = makeView(); // a fresh view that has not loaded yet
+        if (when == 2) {
+            view = std::make_unique<TranscriptView>(webHost); // not shown: no page, no web engine yet
+            view->resize(600, 400);
+        }
         const QString first = visitorBlock(QStringLiteral("Здравствуйте"));
         const QString second = MessageBlock(MessageKind::Operator, QStringLiteral("2024-05-01 10:00:05"),
                                             QStringLiteral("Чем помочь? 100% \"%1\" \\ '</script>"));
@@ -97,6 +102,10 @@ private slots:
         view->AppendTranscript(second);
         const QString expected = kTranscriptOpening + first + second + kTranscriptClosing;
         QCOMPARE(view->ReadTranscript(), expected);
+        if (when == 2) {
+            QVERIFY(!view->hasPage());
+            view->show(); // the page is made now and starts from the copy
+        }
         QVERIFY(waitLoaded());
         QCOMPARE(pageTranscript(), expected);
     }
