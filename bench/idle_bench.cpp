@@ -3,6 +3,7 @@
 // sampled from /proc over the console's whole process tree.
 
 #include "bench/process_tree.h"
+#include "service/settings_place.h"
 #include "session/credential_store.h"
 #include "sim/busy_world.h"
 #include "sim/chat_sim.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
+#include <QSettings>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -37,6 +39,7 @@ struct Options {
     bool startOnly = false;
     bool day = false;
     double faultRate = 0.02;
+    std::optional<int> reminderSeconds;
 };
 
 struct Checkpoint {
@@ -281,6 +284,11 @@ QCoro::Task<int> runBench(Options options) {
         co_return 1;
     }
 
+    if (options.reminderSeconds) {
+        const std::unique_ptr<QSettings> settings = velmora::openSettings();
+        settings->setValue(QStringLiteral("preferences/reminderSeconds"), *options.reminderSeconds);
+    }
+
     QProcess console;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (geteuid() == 0)
@@ -426,8 +434,12 @@ int main(int argc, char **argv) {
     const QCommandLineOption faultOption(QStringLiteral("fault-rate"),
                                          QStringLiteral("Share of requests faulted in the day."),
                                          QStringLiteral("R"), QStringLiteral("0.02"));
+    const QCommandLineOption reminderOption(
+        QStringLiteral("reminder-seconds"),
+        QStringLiteral("Store this reminder time in the console's preferences first (0: reminders off)."),
+        QStringLiteral("N"));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
-                       dayOption, faultOption});
+                       dayOption, faultOption, reminderOption});
     parser.process(app);
 
     Options options;
@@ -441,6 +453,8 @@ int main(int argc, char **argv) {
         options.chromiumFlags = parser.value(flagsOption);
     options.startOnly = parser.isSet(startOption);
     options.day = parser.isSet(dayOption);
+    if (parser.isSet(reminderOption))
+        options.reminderSeconds = parser.value(reminderOption).toInt();
     options.faultRate = parser.value(faultOption).toDouble();
     if (options.day && !parser.isSet(minutesOption))
         options.minutes = 60;
