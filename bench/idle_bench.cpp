@@ -91,8 +91,9 @@ QString mainWindow() {
         .section(u'\n', 0, 0);
 }
 
-// Places in the main window: the top row of the conversations column, and its close mark.
-constexpr QPoint kTopRow(60, 340), kCloseMark(169, 344);
+// Places in the main window: the top row of the conversations column, and the close mark of the
+// bottom row once the column is scrolled to its end.
+constexpr QPoint kTopRow(60, 340), kBottomCloseMark(169, 606);
 
 // A click at `place` of the main window, as the operator's.
 void clickAt(QPoint place) {
@@ -102,11 +103,22 @@ void clickAt(QPoint place) {
              QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// Scrolls the conversations column to its top or its end with the mouse wheel.
+enum class Scroll { ToTop, ToEnd };
+void scrollColumn(Scroll where) {
+    if (const QString window = mainWindow(); !window.isEmpty())
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("100"),
+             QStringLiteral("450"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"),
+             QStringLiteral("--delay"), QStringLiteral("5"),
+             where == Scroll::ToEnd ? QStringLiteral("5") : QStringLiteral("4")});
+}
+
 // A compressed working day around the busy world: a visitor arrives every 1.2 s (3000 an hour) and
 // the one on the sites longest without a conversation leaves, so about as many stay; every 2 s the
 // operator answers (from the server's side, as from another place) in one open conversation in turn;
-// every 6 s the operator closes the top conversation of the column with its close mark, as a user
-// does, and a visitor on the sites asks for one, which the console takes.
+// every 6 s the operator closes the oldest conversation (the column's bottom row) with its close
+// mark, as a user does, and a visitor on the sites asks for one, which the console takes.
 class DayTraffic : public QObject {
 public:
     explicit DayTraffic(chatsim::World &world) : world_(world) {
@@ -169,7 +181,8 @@ private:
                               QStringLiteral("Ответ %1").arg(++answered_));
     }
     void turn() {
-        clickAt(kCloseMark);
+        scrollColumn(Scroll::ToEnd);
+        clickAt(kBottomCloseMark);
         for (const int id : present_) {
             if (!world_.conversation(id) && world_.visitor(id) && world_.visitor(id)->dialogscnt == 0) {
                 world_.requestDialog(id, QStringLiteral("Здравствуйте, вопрос %1").arg(++asked_));
@@ -218,7 +231,8 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
             print("minute %d: the console has ended (exit code %d)\n", minute, console.exitCode());
             co_return 1;
         }
-        clickAt(kTopRow); // the shown conversation may have been closed
+        scrollColumn(Scroll::ToTop); // the shown conversation may have been closed: show the newest
+        clickAt(kTopRow);
         if (minute % 10 && minute != options.minutes / 2)
             continue;
         const QList<bench::ProcessSample> tree = bench::sampleTree(pid);
