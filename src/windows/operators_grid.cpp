@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -19,6 +20,8 @@ public:
 
     std::optional<QString> avatar; // the name last given to the loader
     bool proportional = false;
+    // Texts given while the grid was hidden, set when it is shown or read.
+    std::optional<QString> name, status;
 };
 
 const QString kOnline = QStringLiteral("В сети");
@@ -35,9 +38,21 @@ void setTextColorIfChanged(QLabel *label, const QColor &color) {
         setTextColor(label, color);
 }
 
+Cell *asCell(Panel *cell) {
+    return static_cast<Cell *>(cell); // every cell is made by makeCell
+}
+
 } // namespace
 
-OperatorsGrid::OperatorsGrid(ScrollBox *box, QObject *parent) : QObject(parent), box_(box) {}
+OperatorsGrid::OperatorsGrid(ScrollBox *box, QObject *parent) : QObject(parent), box_(box) {
+    box_->installEventFilter(this);
+}
+
+bool OperatorsGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == box_ && event->type() == QEvent::Show)
+        applyPending();
+    return QObject::eventFilter(watched, event);
+}
 
 int OperatorsGrid::clientWidth() const {
     return box_->viewport()->width();
@@ -104,15 +119,39 @@ Panel *OperatorsGrid::makeCell() {
     return cell;
 }
 
+void OperatorsGrid::showTexts(Panel *cell, const QString &name, const QString &status) {
+    setTextKeepingSize(nameLabel(cell), name);
+    QLabel *label = statusLabel(cell);
+    setTextKeepingSize(label, status);
+    setTextColorIfChanged(label, status == kOnline ? QColor(0x34, 0xBA, 0x65) : QColor(0xEB, 0x68, 0x21));
+}
+
+void OperatorsGrid::applyPending() {
+    if (!pending_)
+        return;
+    pending_ = false;
+    for (Panel *cell : std::as_const(cells_)) {
+        Cell *c = asCell(cell);
+        if (c->name)
+            showTexts(cell, *std::exchange(c->name, std::nullopt), *std::exchange(c->status, std::nullopt));
+    }
+}
+
 void OperatorsGrid::fill(Panel *cell, const OperatorCell &content) {
     cell->Tag = content.id;
-    setTextKeepingSize(nameLabel(cell), content.name);
-    QLabel *status = statusLabel(cell);
-    setTextKeepingSize(status, content.status);
-    setTextColorIfChanged(status,
-                          content.status == kOnline ? QColor(0x34, 0xBA, 0x65) : QColor(0xEB, 0x68, 0x21));
+    Cell *shown = asCell(cell);
+    // The poll cycle gives every operator every second: a hidden grid only keeps the texts (most of
+    // a changed tick's cost here) until it is shown.
+    if (box_->isVisible()) {
+        shown->name.reset();
+        shown->status.reset();
+        showTexts(cell, content.name, content.status);
+    } else {
+        shown->name = content.name;
+        shown->status = content.status;
+        pending_ = true;
+    }
 
-    auto *shown = static_cast<Cell *>(cell); // every cell is made by makeCell
     QLabel *image = picture(cell);
     if (shown->avatar == content.avatar && shown->proportional == content.proportional) {
         // A picture still empty failed to download (or is on its way): ask for it again.
@@ -142,6 +181,7 @@ void OperatorsGrid::relayout() {
 
 QList<Panel *> OperatorsGrid::cells() {
     finishRebuild();
+    applyPending();
     return cells_;
 }
 

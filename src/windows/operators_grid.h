@@ -26,6 +26,8 @@ struct OperatorCell {
 // The poll cycle rebuilds the grid every second. A rebuild keeps the cells it had by id: each cell
 // shown again is reused and only what changed in it is set; cells not shown again go when the
 // rebuild ends, which is when control returns to the event loop or when the grid is next read.
+// While the grid is hidden its cells keep their new name and status and show them when the grid is
+// shown or read (`cells()`); the cells themselves, their places and pictures always follow at once.
 class OperatorsGrid : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +45,7 @@ public:
     void finishRebuild();
     // Places every cell again for the scroll box's present width.
     void relayout();
-    // The cells in grid order.
+    // The cells in grid order, showing their present texts.
     QList<Panel *> cells();
     // The client width the grid is laid out for.
     int clientWidth() const;
@@ -52,15 +54,22 @@ public:
     static QLabel *statusLabel(Panel *cell);
     static QLabel *picture(Panel *cell);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Panel *makeCell();
     void fill(Panel *cell, const OperatorCell &content);
+    static void showTexts(Panel *cell, const QString &name, const QString &status);
+    // Shows the texts the cells were given while the grid was hidden.
+    void applyPending();
 
     ScrollBox *box_;
     AvatarLoad avatarLoad_;
     QList<Panel *> cells_;
     QHash<qint32, QList<Panel *>> reusable_; // during a rebuild: cells of the previous grid by id
     bool rebuilding_ = false;
+    bool pending_ = false; // some cell keeps texts given while hidden
 };
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace velmora;
@@ -232,6 +233,40 @@ private slots:
         QCOMPARE(OperatorsGrid::statusLabel(third[0])->palette().color(QPalette::WindowText),
                  QColor(0x34, 0xBA, 0x65));
         QCOMPARE(avatarLoads.size(), loads);
+    }
+
+    // What changes while the page is hidden shows when it is shown again, and whenever the grid is read.
+    void changesWhileHidden() {
+        tick({op(1), op(2, "Отошёл")});
+        const QList<Panel *> cells = page->grid->cells();
+        page->hide();
+        TOperator renamed = op(1, "Отошёл");
+        renamed.name = QStringLiteral("Оператор первый");
+        tick({renamed, op(2), op(3, "Занят")});
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE(page->ScrollBox2->content()->findChildren<Panel *>().size(), 3);
+        const QList<Panel *> shown = page->ScrollBox2->content()->findChildren<Panel *>();
+        const auto texts = [](const QList<Panel *> &list) {
+            QStringList result;
+            for (Panel *cell : list)
+                result << QString::number(cell->Tag) + ' ' + OperatorsGrid::nameLabel(cell)->text() + ' ' +
+                              OperatorsGrid::statusLabel(cell)->text() + ' ' +
+                              OperatorsGrid::statusLabel(cell)->palette().color(QPalette::WindowText).name();
+            std::sort(result.begin(), result.end());
+            return result;
+        };
+        const QStringList expected{"1 Оператор первый Отошёл #eb6821", "2 Оператор 2 В сети #34ba65",
+                                   "3 Оператор 3 Занят #eb6821"};
+        QCOMPARE(texts(shown), expected);
+        QCOMPARE(page->grid->cells().mid(0, 2), cells);
+
+        // Read while hidden: the grid gives what it holds now.
+        page->hide();
+        tick({op(1), op(2), op(3)});
+        QCOMPARE(texts(page->grid->cells()),
+                 QStringList({"1 Оператор 1 В сети #34ba65", "2 Оператор 2 В сети #34ba65",
+                              "3 Оператор 3 В сети #34ba65"}));
     }
 
     // A picture that failed to download is asked for again at the next tick, until it shows.
