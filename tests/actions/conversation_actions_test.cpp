@@ -9,6 +9,8 @@
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
+#include "windows/operators_grid.h"
+#include "windows/operators_page.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -514,13 +516,11 @@ private slots:
         poll.setExitProcess([] {});
         QCoro::waitFor(poll.PollTimerProc());
 
-        auto *grid = rig.form.findChild<ScrollBox *>(QStringLiteral("ScrollBox2"));
-        QVERIFY(grid);
+        // The operators page is not shown: its grid gives what it holds when read.
         QStringList operators;
-        for (Panel *cell : grid->content()->findChildren<Panel *>(QString(), Qt::FindDirectChildrenOnly))
-            if (!cell->isHidden())
-                operators << cell->findChildren<QLabel *>().at(0)->text() + u'/' +
-                                 cell->findChildren<QLabel *>().at(1)->text();
+        for (Panel *cell : rig.form.operatorsPage->grid->cells())
+            operators << OperatorsGrid::nameLabel(cell)->text() + u'/' +
+                             OperatorsGrid::statusLabel(cell)->text();
         operators.sort();
         QCOMPARE(operators, (QStringList{"Анна/В сети", "Борис/В сети", "Вера/Отошёл"}));
 
