@@ -32,10 +32,12 @@ void placeMarks(Panel *row) {
     const int width = std::max(kMarkWidth, unread->sizeHint().width());
     unread->setGeometry(mark.left() - width, inner.top(), width, inner.height());
     // The wait stands left of the count, on the e-mail's line.
+    // Its size is fixed, so that the text set every second asks no layout pass of the row (an event
+    // posted and the event loop woken for each waiting row, in view or not).
     if (QLabel *wait = DialogsColumn::waitLabel(row)) {
         const QSize size = wait->sizeHint();
-        wait->setGeometry(mark.left() - width - 2 - size.width(), inner.top() + 22, size.width(),
-                          size.height());
+        wait->setFixedSize(size);
+        wait->move(mark.left() - width - 2 - size.width(), inner.top() + 22);
     }
 }
 
