@@ -95,22 +95,29 @@ QString mainWindow() {
 // bottom row once the column is scrolled to its end.
 constexpr QPoint kTopRow(60, 340), kBottomCloseMark(169, 606);
 
-// A click at `place` of the main window, as the operator's.
+// Moves the mouse to `place` of the main window and clicks `click` (xdotool's click arguments), as
+// the operator would. False when the window is not found.
+bool mouseAt(QPoint place, const QStringList &click) {
+    const QString window = mainWindow();
+    if (window.isEmpty())
+        return false;
+    run(QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                    QString::number(place.x()), QString::number(place.y()), QStringLiteral("click")} +
+            click);
+    return true;
+}
+
+// A click at `place` of the main window.
 void clickAt(QPoint place) {
-    if (const QString window = mainWindow(); !window.isEmpty())
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.x()),
-             QString::number(place.y()), QStringLiteral("click"), QStringLiteral("1")});
+    mouseAt(place, {QStringLiteral("1")});
 }
 
 // Scrolls the conversations column to its top or its end with the mouse wheel.
 enum class Scroll { ToTop, ToEnd };
 void scrollColumn(Scroll where) {
-    if (const QString window = mainWindow(); !window.isEmpty())
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("100"),
-             QStringLiteral("450"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("60"),
-             QStringLiteral("--delay"), QStringLiteral("5"),
+    mouseAt(QPoint(100, 450),
+            {QStringLiteral("--repeat"), QStringLiteral("60"), QStringLiteral("--delay"), QStringLiteral("5"),
              where == Scroll::ToEnd ? QStringLiteral("5") : QStringLiteral("4")});
 }
 
@@ -201,13 +208,9 @@ private:
 // Shows one conversation as the operator would: a click on the top row of the conversations column.
 // The click worked when the console starts asking for that visitor's status.
 QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
-    const QString window = mainWindow();
-    if (window.isEmpty())
-        co_return false;
     for (int y = 300; y <= 440; y += 20) {
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
-             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        if (!mouseAt(QPoint(60, y), {QStringLiteral("1")}))
+            co_return false;
         co_await QCoro::sleepFor(2500ms);
         if (!sim.requestsTo(QStringLiteral("user/status")).isEmpty())
             co_return true;

@@ -20,8 +20,11 @@ public:
 
     std::optional<QString> avatar; // the name last given to the loader
     bool proportional = false;
-    // Texts given while the grid was hidden, set when it is shown or read.
-    std::optional<QString> name, status;
+    // The name and status given while the grid was hidden, shown when it is shown or read.
+    struct Texts {
+        QString name, status;
+    };
+    std::optional<Texts> hidden;
 };
 
 const QString kOnline = QStringLiteral("В сети");
@@ -131,9 +134,8 @@ void OperatorsGrid::applyPending() {
         return;
     pending_ = false;
     for (Panel *cell : std::as_const(cells_)) {
-        Cell *c = asCell(cell);
-        if (c->name)
-            showTexts(cell, *std::exchange(c->name, std::nullopt), *std::exchange(c->status, std::nullopt));
+        if (const std::optional<Cell::Texts> texts = std::exchange(asCell(cell)->hidden, std::nullopt))
+            showTexts(cell, texts->name, texts->status);
     }
 }
 
@@ -143,12 +145,10 @@ void OperatorsGrid::fill(Panel *cell, const OperatorCell &content) {
     // The poll cycle gives every operator every second: a hidden grid only keeps the texts (most of
     // a changed tick's cost here) until it is shown.
     if (box_->isVisible()) {
-        shown->name.reset();
-        shown->status.reset();
+        shown->hidden.reset();
         showTexts(cell, content.name, content.status);
     } else {
-        shown->name = content.name;
-        shown->status = content.status;
+        shown->hidden = Cell::Texts{content.name, content.status};
         pending_ = true;
     }
 
