@@ -9,6 +9,7 @@
 #include "model/visitors_model.h"
 #include "model/waiting_visitors.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 
@@ -35,7 +36,7 @@ struct AppState {
     bool SignedOut = false;           // set by sign-out; the tick then only stops its timer
     qint32 SignInTimerId = 0;         // raised before each start of the sign-in timer
     qint32 PollTimerId = 0;           // lowered before each poll timer start, raised by every working tick
-    QString LastAnswerText;           // raw text of the last update or automatic login answer (Memo3)
+    QByteArray LastAnswer;            // the last update answer as it came (Memo3's text, never shown)
     // Raised by every sign-in attempt and every sign-out: a flow that finds it changed after a wait
     // belongs to a session that has ended and must neither apply nor show anything.
     quint64 SessionGeneration = 0;

@@ -18,8 +18,11 @@ public:
     explicit RequestSlot(ChatClient &client, QObject *parent = nullptr) : QObject(parent), client_(client) {}
 
     bool RequestDone = true; // idle: no post in flight
-    QString ResponseText;    // the answer of the last post; empty after a failed one
     QString RequestUrl;      // URL of the current or last post
+
+    // The answer of the last post; empty after a failed one. Kept as its bytes and read as text only
+    // when asked: the poll's answers come every second and nothing reads them as text.
+    QString ResponseText() const { return QString::fromUtf8(response_); }
 
     // Sends one post through the slot and returns how it ended; the body is ResponseText's bytes.
     QCoro::Task<PostResult> PostOnSlot(QUrl url, MultipartForm form, std::optional<QString> sessionId);
@@ -29,6 +32,7 @@ signals:
 
 private:
     ChatClient &client_;
+    QByteArray response_;
     int waiting_ = 0;
 };
 

@@ -188,7 +188,7 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     const PostResult update = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
     if (stopped())
         co_return {};
-    state_.LastAnswerText = update.text();
+    state_.LastAnswer = update.body;
 
     // One parse per answer. The operators go even when the update failed or its answer is empty or
     // malformed: the grid stays empty until the next good tick.

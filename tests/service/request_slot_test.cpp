@@ -14,6 +14,8 @@ private slots:
     void failureLeavesAnEmptyAnswer_data();
     void failureLeavesAnEmptyAnswer();
     void busySlotQueuesPostsInCallOrder();
+    void answerIsText_data();
+    void answerIsText();
 
 private:
     std::unique_ptr<SimFixture> fx;
@@ -37,14 +39,14 @@ void RequestSlotTest::failureLeavesAnEmptyAnswer() {
 
     // An earlier success must not survive the failure.
     QVERIFY(!QCoro::waitFor(fx->api->keepOnline()).body.isEmpty());
-    QVERIFY(!slot.ResponseText.isEmpty());
+    QVERIFY(!slot.ResponseText().isEmpty());
 
     fx->sim.setFault(QStringLiteral("keep-online"), fault);
     auto post = fx->api->keepOnline();
     QVERIFY(!slot.RequestDone);
     QCOMPARE(QCoro::waitFor(post).body, QByteArray());
     QVERIFY(slot.RequestDone);
-    QCOMPARE(slot.ResponseText, QString());
+    QCOMPARE(slot.ResponseText(), QString());
     QCOMPARE(slot.RequestUrl, fx->sim.apiHost() + QStringLiteral("/api-chat/keep-online"));
 }
 
@@ -82,4 +84,26 @@ void RequestSlotTest::busySlotQueuesPostsInCallOrder() {
 }
 
 QTEST_GUILESS_MAIN(RequestSlotTest)
+void RequestSlotTest::answerIsText_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("read");
+    QTest::newRow("UTF-8, kept as it came")
+        << QByteArray("{\"a\":\"Привет \xEF\xBF\xBE\"}") << QByteArray("{\"a\":\"Привет \xEF\xBF\xBE\"}");
+    QTest::newRow("a NUL inside") << QByteArray("a\0b", 3) << QByteArray("a\0b", 3);
+    QTest::newRow("not UTF-8") << QByteArray("a\xFF\xC0\xAF b")
+                               << QByteArray("a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD b");
+    QTest::newRow("an encoded surrogate")
+        << QByteArray("\xED\xA0\x80") << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{}") << QByteArray("{}");
+}
+
+void RequestSlotTest::answerIsText() {
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, read);
+    QVERIFY(fx->signIn());
+    fx->sim.setAnswerOverride(QStringLiteral("keep-online"), sent);
+    QCOMPARE(QCoro::waitFor(fx->api->keepOnline()).body, read);
+    QCOMPARE(fx->mainSlot->ResponseText(), QString::fromUtf8(read));
+}
+
 #include "request_slot_test.moc"
