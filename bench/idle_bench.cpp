@@ -256,17 +256,28 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
     day.stop();
     sim.setRandomFaults(0);
 
+    // Idle after the day: three windows in a row, so that what the engine still does once the traffic
+    // stops (its collection of garbage, say) shows apart from what the idle console does for good.
     const auto idle = std::chrono::seconds(options.idleSeconds);
     co_await QCoro::sleepFor(idle / 6);
-    const QList<bench::ProcessSample> before = bench::sampleTree(pid);
-    QElapsedTimer window;
-    window.start();
-    co_await QCoro::sleepFor(idle - idle / 6);
-    const QList<bench::ProcessSample> after = bench::sampleTree(pid);
-    print("after the day: idle CPU %.2f %% of one core over %.0f s; ",
-          100.0 * bench::cpuTicksBetween(before, after) / bench::clockTicksPerSecond() /
-              (window.elapsed() / 1000.0),
-          window.elapsed() / 1000.0);
+    QList<bench::ProcessSample> after;
+    for (int w = 1; w <= 3; ++w) {
+        const QList<bench::ProcessSample> before = bench::sampleTree(pid);
+        QElapsedTimer window;
+        window.start();
+        co_await QCoro::sleepFor(w == 1 ? idle - idle / 6 : idle);
+        after = bench::sampleTree(pid);
+        const double seconds = window.elapsed() / 1000.0;
+        const auto percent = [&](qint64 ticks) {
+            return 100.0 * ticks / bench::clockTicksPerSecond() / seconds;
+        };
+        print("after the day, window %d: idle CPU %.2f %% of one core over %.0f s (", w,
+              percent(bench::cpuTicksBetween(before, after)), seconds);
+        for (const bench::ProcessSample &s : after)
+            print("%s%s %.2f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
+                  percent(bench::cpuTicksBetween(before, {s})));
+        print(")\n");
+    }
     printMemory(after);
     print("\n");
     printProcesses(after);
