@@ -63,6 +63,8 @@ QCoro::Task<int> poll(velmora::ServerConfig config, bool parse, bool status) {
         co_return 1;
     }
     const QString times = velmora::UsersMsgTime(dialogs);
+    const velmora::PostResult sample = co_await api.update(times);
+    print("the client polls; its update answer has %lld bytes\n", qlonglong(sample.body.size()));
     for (;;) {
         QElapsedTimer tick;
         tick.start();
