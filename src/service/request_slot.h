@@ -21,7 +21,7 @@ public:
     QString RequestUrl;      // URL of the current or last post
 
     // The answer of the last post; empty after a failed one. Kept as its bytes and read as text only
-    // when asked: the poll's answers come every second and nothing reads them as text.
+    // when asked: the poll's answers come every second and are read as bytes.
     QString ResponseText() const { return QString::fromUtf8(response_); }
 
     // Sends one post through the slot and returns how it ended; the body is ResponseText's bytes.

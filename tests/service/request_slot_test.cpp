@@ -83,7 +83,6 @@ void RequestSlotTest::busySlotQueuesPostsInCallOrder() {
     QVERIFY(fx->mainSlot->RequestDone); // the other slot was never involved
 }
 
-QTEST_GUILESS_MAIN(RequestSlotTest)
 void RequestSlotTest::answerIsText_data() {
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<QByteArray>("read");
@@ -106,4 +105,5 @@ void RequestSlotTest::answerIsText() {
     QCOMPARE(fx->mainSlot->ResponseText(), QString::fromUtf8(read));
 }
 
+QTEST_GUILESS_MAIN(RequestSlotTest)
 #include "request_slot_test.moc"
