@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QSettings>
@@ -262,6 +263,7 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
     co_await QCoro::sleepFor(idle / 6);
     QList<bench::ProcessSample> after;
     for (int w = 1; w <= 3; ++w) {
+        sim.clearRequests();
         const QList<bench::ProcessSample> before = bench::sampleTree(pid);
         QElapsedTimer window;
         window.start();
@@ -277,6 +279,14 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
             print("%s%s %.2f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
                   percent(bench::cpuTicksBetween(before, {s})));
         print(")\n");
+        // What the console asked the server for meanwhile, per path and second.
+        QMap<QString, int> asked;
+        for (const chatsim::RecordedRequest &r : sim.requests())
+            ++asked[r.path];
+        print("  requests a second:");
+        for (auto path = asked.cbegin(); path != asked.cend(); ++path)
+            print(" %s %.2f", qPrintable(path.key()), path.value() / seconds);
+        print("\n");
     }
     printMemory(after);
     print("\n");
