@@ -122,6 +122,26 @@ void scrollColumn(Scroll where) {
              where == Scroll::ToEnd ? QStringLiteral("5") : QStringLiteral("4")});
 }
 
+// What the console asked the server for since the requests were last cleared: per path, requests a
+// second and the mean bytes of a request's body and of its answer's, so that a window can be told
+// apart from another by what went over the wire.
+void printTraffic(const chatsim::ChatSim &sim, double seconds) {
+    struct Path {
+        int count = 0;
+        qint64 sent = 0;
+    };
+    QMap<QString, Path> asked;
+    for (const chatsim::RecordedRequest &r : sim.requests()) {
+        ++asked[r.path].count;
+        asked[r.path].sent += r.body.size();
+    }
+    print("  requests a second (mean bytes sent/answered):");
+    for (auto path = asked.cbegin(); path != asked.cend(); ++path)
+        print(" %s %.2f (%lld/%lld)", qPrintable(path.key()), path->count / seconds, path->sent / path->count,
+              sim.answeredBytes(path.key()) / path->count);
+    print("\n");
+}
+
 // A compressed working day around the busy world: a visitor arrives every 1.2 s (3000 an hour) and
 // the one on the sites longest without a conversation leaves, so about as many stay; every 2 s the
 // operator answers (from the server's side, as from another place) in one open conversation in turn;
@@ -279,14 +299,7 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
             print("%s%s %.2f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
                   percent(bench::cpuTicksBetween(before, {s})));
         print(")\n");
-        // What the console asked the server for meanwhile, per path and second.
-        QMap<QString, int> asked;
-        for (const chatsim::RecordedRequest &r : sim.requests())
-            ++asked[r.path];
-        print("  requests a second:");
-        for (auto path = asked.cbegin(); path != asked.cend(); ++path)
-            print(" %s %.2f", qPrintable(path.key()), path.value() / seconds);
-        print("\n");
+        printTraffic(sim, seconds);
     }
     printMemory(after);
     print("\n");
@@ -392,6 +405,7 @@ QCoro::Task<int> runBench(Options options) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
         traffic.stop();
         co_await QCoro::sleepFor(settle);
+        sim.clearRequests();
         const QList<bench::ProcessSample> before = bench::sampleTree(pid);
         QElapsedTimer window;
         window.start();
@@ -411,6 +425,7 @@ QCoro::Task<int> runBench(Options options) {
         print("minute %2d: idle CPU %.2f %% of one core over %.0f s; ", minute, c.idleCpuPercent, seconds);
         printMemory(after);
         print(", %d messages sent\n", traffic.sent());
+        printTraffic(sim, seconds);
         if (console.state() != QProcess::Running) {
             print("the console has ended\n");
             co_return 1;

@@ -112,6 +112,7 @@ QList<RecordedRequest> ChatSim::requestsTo(const QString &path) const {
 
 void ChatSim::clearRequests() {
     requests_.clear();
+    answeredBytes_.clear();
 }
 
 void ChatSim::setFault(const QString &path, Fault fault, int times) {
@@ -230,6 +231,7 @@ void ChatSim::handle(const HttpRequest &raw, QSslSocket *socket) {
         if (answer.body.isEmpty() || answer.body == "{")
             answer.body = "{\"ops\":[";
     }
+    answeredBytes_[request.path] += answer.body.size();
     if (fault == Fault::Delay) {
         QTimer::singleShot(delayMs_, this, [guarded, answer] { HttpsListener::write(guarded, answer); });
         return;

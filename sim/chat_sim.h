@@ -60,6 +60,8 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests();
+    // Bytes of the answers' bodies written for a path since the last clearRequests().
+    qint64 answeredBytes(const QString &path) const { return answeredBytes_.value(normalisePath(path)); }
 
     void setFault(const QString &path, Fault fault, int times = -1); // -1: until cleared
     void clearFaults();
@@ -107,6 +109,7 @@ private:
     QSslKey serverKey_, selfSignedKey_;
     bool untrusted_ = false;
     QList<RecordedRequest> requests_;
+    QHash<QString, qint64> answeredBytes_;
     QHash<QString, FaultRule> faults_;
     QHash<QString, Override> overrides_;
     int delayMs_ = 15000;
