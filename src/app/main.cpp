@@ -21,10 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using namespace velmora;
 
 namespace {
@@ -41,18 +37,6 @@ void setUpWebEngine() {
     setDefault("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     setDefault("QT_QUICK_BACKEND", "software");
     setDefault("QT_XCB_GL_INTEGRATION", "none");
-}
-
-// glibc raises its mmap threshold to the largest block freed so far, so that after the first ticks
-// every update answer (80 KB for a busy operator) and its parse come from the heap, between blocks
-// that live on. Over a working day that leaves the heap in pieces and every allocation slower: idle
-// CPU after an hour of traffic was twice the fresh console's. A fixed threshold sends such blocks to
-// their own pages and back. A threshold the user has set is left alone.
-void setUpAllocator() {
-#if defined(__GLIBC__)
-    if (!qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String("mmap_threshold")))
-        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-#endif
 }
 
 int printVersion() {
@@ -72,7 +56,6 @@ int main(int argc, char **argv) {
         early.error.isEmpty() && early.version)
         return printVersion();
 
-    setUpAllocator();
     setUpWebEngine();
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
