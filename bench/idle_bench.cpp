@@ -132,8 +132,9 @@ void printTraffic(const chatsim::ChatSim &sim, double seconds) {
     };
     QMap<QString, Path> asked;
     for (const chatsim::RecordedRequest &r : sim.requests()) {
-        ++asked[r.path].count;
-        asked[r.path].sent += r.body.size();
+        Path &path = asked[r.path];
+        ++path.count;
+        path.sent += r.body.size();
     }
     print("  requests a second (mean bytes sent/answered):");
     for (auto path = asked.cbegin(); path != asked.cend(); ++path)

@@ -60,7 +60,8 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests();
-    // Bytes of the answers' bodies written for a path since the last clearRequests().
+    // Bytes of the answer bodies for a path since the last clearRequests(), delayed and held ones
+    // included; a status 500 page or a dropped connection adds nothing.
     qint64 answeredBytes(const QString &path) const { return answeredBytes_.value(normalisePath(path)); }
 
     void setFault(const QString &path, Fault fault, int times = -1); // -1: until cleared
