@@ -228,7 +228,7 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.
     const auto tick = [&](const QByteArray &answer) {
-        rig.state.LastAnswerText = QString::fromUtf8(answer);
+        rig.state.LastAnswer = answer;
         cycle.applyAnswer(ParseAnswerObject(answer));
         QCoreApplication::sendPostedEvents();
     };

@@ -1,11 +1,21 @@
 #include "model/waiting_visitors.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace velmora {
 
 QString WaitText(qint64 seconds) {
     if (seconds < 0)
         return QString();
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    // m:ss in one allocation: every waiting row asks for it every second.
+    char text[32];
+    char *end = std::to_chars(std::begin(text), std::end(text) - 3, seconds / 60).ptr;
+    const int rest = int(seconds % 60);
+    *end++ = ':';
+    *end++ = char('0' + rest / 10);
+    *end++ = char('0' + rest % 10);
+    return QString::fromLatin1(text, end - text);
 }
 
 WaitingVisitors::WaitingVisitors(ConversationsModel &conversations, QObject *parent)

@@ -38,26 +38,27 @@ QByteArray latin1OrQuestionMark(const QString &value) {
 QByteArray quotedPrintable(const QByteArray &bytes) {
     static constexpr char hex[] = "0123456789ABCDEF";
     static constexpr int maxLine = 76; // including the "=" of a soft break
+    // Written straight into one buffer: the update's field is posted every second.
     QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 24 + 16);
     int lineLength = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const bool last = i + 1 == bytes.size();
         // Printable ASCII but "=" goes as it is; a blank only when it does not end the text.
         const bool literal = (b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last);
-        QByteArray token;
-        if (literal)
-            token.append(char(b));
-        else
-            token.append('=').append(hex[b >> 4]).append(hex[b & 0xF]);
+        const int tokenSize = literal ? 1 : 3;
         // Keep room for the soft break's "=" unless this token ends the text.
         const int room = last ? maxLine : maxLine - 1;
-        if (lineLength + token.size() > room) {
+        if (lineLength + tokenSize > room) {
             out.append("=\r\n");
             lineLength = 0;
         }
-        out.append(token);
-        lineLength += token.size();
+        if (literal)
+            out.append(char(b));
+        else
+            out.append('=').append(hex[b >> 4]).append(hex[b & 0xF]);
+        lineLength += tokenSize;
     }
     return out;
 }

@@ -4,13 +4,16 @@
 #include "service/json_access.h"
 #include "sync/local_time.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace velmora {
 
 namespace {
 
-// A JSON string literal of `text`, quotes included.
-QString JsonString(const QString &text) {
-    QString out = QStringLiteral("\"");
+// Appends `text` to `out` as a JSON string literal, quotes included.
+void AppendJsonString(QString &out, QStringView text) {
+    out += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u'"':
@@ -36,7 +39,6 @@ QString JsonString(const QString &text) {
         }
     }
     out += u'"';
-    return out;
 }
 
 // GetJsonString for the common case of a string member, looked up without building a key; any
@@ -225,12 +227,20 @@ TStartOTUD ParseUserOpen(const QByteArray &answer) {
 }
 
 QString UsersMsgTime(const QList<TUserDialog> &dialogs) {
-    QString out = QStringLiteral("[");
+    // Built in one buffer: it is posted with every update.
+    QString out;
+    out.reserve(2 + dialogs.size() * 64);
+    out += u'[';
     for (const TUserDialog &dialog : dialogs) {
         if (out.size() > 1)
             out += u',';
-        out += QLatin1String("{\"userid\":") + JsonString(QString::number(dialog.id)) +
-               QLatin1String(",\"lastmsgtime\":") + JsonString(dialog.msgtime) + u'}';
+        char digits[12];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), dialog.id).ptr;
+        out += QLatin1String("{\"userid\":\""); // digits need no escape
+        out += QLatin1StringView(digits, end - digits);
+        out += QLatin1String("\",\"lastmsgtime\":");
+        AppendJsonString(out, dialog.msgtime.str());
+        out += u'}';
     }
     out += u']';
     return out;

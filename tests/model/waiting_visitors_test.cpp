@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace velmora;
 
 namespace {
@@ -43,6 +45,9 @@ private slots:
         QTest::newRow("seconds") << qint64(7) << QStringLiteral("0:07");
         QTest::newRow("minutes") << qint64(75) << QStringLiteral("1:15");
         QTest::newRow("long") << qint64(750) << QStringLiteral("12:30");
+        QTest::newRow("over a day") << qint64(90061) << QStringLiteral("1501:01");
+        QTest::newRow("the largest") << std::numeric_limits<qint64>::max()
+                                     << QStringLiteral("153722867280912930:07");
     }
     void waitText() {
         QFETCH(qint64, seconds);
