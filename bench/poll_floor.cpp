@@ -5,11 +5,11 @@
 // in three steps: the two requests only, with the update's JSON parsed, and the update alone.
 
 #include "bench/process_tree.h"
-#include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
+#include "session/session.h"
 #include "sim/busy_world.h"
 #include "sim/chat_sim.h"
 #include "sync/answer_parsers.h"
@@ -42,16 +42,16 @@ struct Step {
 // The client: signs in, then polls every second until it is ended.
 QCoro::Task<int> poll(velmora::ServerConfig config, bool parse, bool status) {
     velmora::ChatClient client(std::move(config));
-    velmora::AppState state;
+    velmora::Session session;
     velmora::RequestSlot mainSlot(client), secondSlot(client);
-    velmora::ChatApi api(client, state, mainSlot, secondSlot);
+    velmora::ChatApi api(client, session, mainSlot, secondSlot);
     const velmora::PostResult token = co_await api.getCsrfToken();
-    state.SessionId = velmora::ExtractSessionId(token.rawHeaders);
-    state.CsrfToken =
-        velmora::GetJsonString(velmora::ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
-    const velmora::PostResult login =
-        co_await api.login(chatsim::BusyWorld::Login, chatsim::BusyWorld::Password, state.CsrfToken, true);
-    if (!login.ok() || state.SessionId.isEmpty()) {
+    session.setSessionId(velmora::ExtractSessionId(token.rawHeaders));
+    session.setCsrfToken(
+        velmora::GetJsonString(velmora::ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+    const velmora::PostResult login = co_await api.login(
+        chatsim::BusyWorld::Login, chatsim::BusyWorld::Password, session.CsrfToken(), true);
+    if (!login.ok() || session.SessionId().isEmpty()) {
         print("the client could not sign in: %s\n", qPrintable(login.error));
         co_return 1;
     }

@@ -1,10 +1,12 @@
 // How long one poll tick takes to show an update answer, without the network: the answers are
 // recorded once per size from the simulator over TLS, then parsed and applied to a real main window.
 
+#include "actions/conversation_actions.h"
 #include "document/message_blocks.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
+#include "session/session.h"
 #include "sim/chat_sim.h"
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
@@ -156,6 +158,7 @@ double msOf(const std::function<void()> &work) {
 struct Rig {
     chatsim::ChatSim sim;
     AppState state;
+    Session session;
     std::unique_ptr<ChatClient> client;
     std::unique_ptr<RequestSlot> mainSlot, secondSlot;
     std::unique_ptr<ChatApi> api;
@@ -171,13 +174,13 @@ struct Rig {
         client = std::make_unique<ChatClient>(config);
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
+        api = std::make_unique<ChatApi>(*client, session, *mainSlot, *secondSlot);
         const PostResult token = QCoro::waitFor(api->getCsrfToken());
         if (!token.ok())
             return false;
-        state.SessionId = ExtractSessionId(token.rawHeaders);
-        state.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
-        const PostResult login = QCoro::waitFor(api->login(kLogin, kPassword, state.CsrfToken, false));
+        session.setSessionId(ExtractSessionId(token.rawHeaders));
+        session.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        const PostResult login = QCoro::waitFor(api->login(kLogin, kPassword, session.CsrfToken(), false));
         return login.ok() && ParseAnswerObject(login.body).contains(QStringLiteral("id"));
     }
 
@@ -213,12 +216,13 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     const Recording rec = rig.record();
     result.bytes = rec.changed[0].size();
 
-    TForm4 form(rig.state, *rig.api);
+    ConversationActions actions(rig.state, rig.session, *rig.api);
+    TForm4 form(rig.state, rig.session, actions, *rig.api);
     form.FormCreate();
     form.resize(1200, 800);
     form.show();
     form.Label4Click(); // the visitors page: the largest list is the one on screen
-    PollCycle cycle(rig.state, *rig.api, form);
+    PollCycle cycle(rig.state, rig.session, *rig.api, form);
 
     // The open conversations are already in the column, as after their opening.
     for (const TUserDialog &d : ParseDialogs(ParseAnswerObject(rec.first))) {
@@ -228,7 +232,6 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.
     const auto tick = [&](const QByteArray &answer) {
-        rig.state.LastAnswer = answer;
         cycle.applyAnswer(ParseAnswerObject(answer));
         QCoreApplication::sendPostedEvents();
     };

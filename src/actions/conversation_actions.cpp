@@ -6,6 +6,7 @@
 #include "model/transcript_body.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
+#include "session/session.h"
 #include "sync/answer_parsers.h"
 #include "sync/local_time.h"
 #include "sync/open_user_dialog.h"
@@ -22,8 +23,9 @@ const QString kBanComment = QStringLiteral("Не желательный поль
 
 } // namespace
 
-ConversationActions::ConversationActions(AppState &state, ChatApi &api, QObject *parent)
-    : QObject(parent), state_(state), api_(api) {
+ConversationActions::ConversationActions(AppState &state, const Session &session, ChatApi &api,
+                                         QObject *parent)
+    : QObject(parent), state_(state), session_(session), api_(api) {
     connect(&api_.messages(), &MessageQueue::failed, this,
             [this](const OutgoingMessage &message) { giveBack(message, true); });
     connect(&api_.messages(), &MessageQueue::withdrawn, this,
@@ -49,7 +51,7 @@ QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 
     if (!enter(kind, key))
         co_return ActionOutcome::Skipped;
     QPointer<ConversationActions> self(this);
-    const quint64 generation = state_.SessionGeneration;
+    const quint64 generation = session_.SessionGeneration();
     const PostResult result = co_await post();
     if (!self)
         co_return ActionOutcome::Stale;
@@ -57,7 +59,7 @@ QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 
     if (result.ok())
         co_return ActionOutcome::Done;
     // A box about a session that has ended would stand over the next one.
-    if (tell && generation == state_.SessionGeneration)
+    if (tell && generation == session_.SessionGeneration())
         emit connectionLost();
     co_return ActionOutcome::Failed;
 }
@@ -67,7 +69,7 @@ QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QSt
     const QString text = PrepareMessageText(lines);
     // The time is written while the lines are processed, so an empty box leaves it empty.
     const QString timeText = lines.isEmpty() ? QString() : now;
-    const QString block = OperatorBlock(timeText, state_.OperatorName, text);
+    const QString block = OperatorBlock(timeText, session_.OperatorName(), text);
     state_.Conversations.appendOwnBlock(recipient, block);
     // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
     // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
@@ -76,7 +78,7 @@ QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QSt
 }
 
 void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
-    if (tell && message.generation == state_.SessionGeneration)
+    if (tell && message.generation == session_.SessionGeneration())
         emit connectionLost();
     state_.Conversations.giveBack(message.userid, message.typed, message.block);
 }
@@ -135,12 +137,12 @@ QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::f
     if (!enter(ActionKind::Open, 0))
         co_return ActionOutcome::Skipped;
     QPointer<ConversationActions> self(this);
-    const quint64 generation = state_.SessionGeneration;
+    const quint64 generation = session_.SessionGeneration();
     const TStartOTUD messages = co_await OpenUserDialog(api_, user.id);
     if (!self)
         co_return ActionOutcome::Stale;
     leave(ActionKind::Open, 0);
-    if (state_.SessionGeneration != generation)
+    if (session_.SessionGeneration() != generation)
         co_return ActionOutcome::Stale; // opened in a session that has ended: nothing joins the next one
 
     QString blocks;

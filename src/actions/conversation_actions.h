@@ -14,6 +14,7 @@
 namespace velmora {
 
 class ChatApi;
+class Session;
 
 // The operator's actions that post to the server.
 enum class ActionKind { Close, Ban, Save, Transfer, Open, DeleteSite };
@@ -34,7 +35,7 @@ enum class ActionOutcome {
 class ConversationActions : public QObject {
     Q_OBJECT
 public:
-    ConversationActions(AppState &state, ChatApi &api, QObject *parent = nullptr);
+    ConversationActions(AppState &state, const Session &session, ChatApi &api, QObject *parent = nullptr);
 
     // True while `kind` runs for `key` (0 for the actions that run once at a time: ban, save,
     // transfer, open).
@@ -97,6 +98,7 @@ private:
     void giveBack(const OutgoingMessage &message, bool tell);
 
     AppState &state_;
+    const Session &session_;
     ChatApi &api_;
     QSet<Key> inFlight_;
 };

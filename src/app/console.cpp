@@ -5,14 +5,18 @@
 namespace velmora {
 
 Console::Console(const ServerConfig &config)
-    : client(config), mainSlot(client), secondSlot(client), api(client, state, mainSlot, secondSlot),
-      form4(state, api), session(state, api), signInScreen(session), form5(form4.actions()), form6(),
-      form7(form4.actions()), poll(state, api, form4), notifier(state, form4), launcher(DesktopId) {
-    form4.followSession(session);
+    : client(config), mainSlot(client), secondSlot(client), api(client, session, mainSlot, secondSlot),
+      actions(state, session, api), form4(state, session, actions, api), sessionFlows(state, session, api),
+      signInScreen(sessionFlows), form5(actions), form6(), form7(actions), poll(state, session, api, form4),
+      notifier(state, form4), launcher(DesktopId) {
+    form4.followSession(sessionFlows);
     form4.followPollCycle(poll);
     form4.setPicker(&form5);
     form4.setNotice(&form6);
     form4.setVisitorCard(&form7);
+    // Another operator signed in: nothing of the last one stays.
+    QObject::connect(&session, &Session::operatorReplaced, &form4, &TForm4::forgetOperator);
+    QObject::connect(&session, &Session::operatorReplaced, &poll, &PollCycle::forgetOperator);
     const auto applyChime = [this] {
         form6.setChime(state.Preferences.value().chime, state.Preferences.value().chimeVolume);
     };
@@ -26,7 +30,8 @@ Console::Console(const ServerConfig &config)
     });
     QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
                      &LauncherEntry::setCount);
-    QObject::connect(&form4, &TForm4::signOutRequested, &session, [this] { session.Label5Click(); });
+    QObject::connect(&form4, &TForm4::signOutRequested, &sessionFlows,
+                     [this] { sessionFlows.Label5Click(); });
 }
 
 } // namespace velmora

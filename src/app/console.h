@@ -1,10 +1,12 @@
 #pragma once
 
+#include "actions/conversation_actions.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
 #include "service/launcher_entry.h"
 #include "service/request_slot.h"
+#include "session/session.h"
 #include "session/session_controller.h"
 #include "sync/poll_cycle.h"
 #include "windows/main_window.h"
@@ -24,12 +26,14 @@ struct Console {
     Console &operator=(const Console &) = delete;
 
     AppState state;
+    Session session; // the session's lifecycle
     ChatClient client;
     RequestSlot mainSlot;
     RequestSlot secondSlot;
     ChatApi api;
+    ConversationActions actions; // the operator's actions and their posts
     TForm4 form4;
-    SessionController session;
+    SessionController sessionFlows; // sign-in, automatic sign-in, sign-out and the credentials
     SignInScreen signInScreen;
     TForm5 form5;
     TForm6 form6;

@@ -105,7 +105,7 @@ int main(int argc, char **argv) {
     Console console(options.config);
     AppState &state = console.state;
     TForm4 &form4 = console.form4;
-    SessionController &session = console.session;
+    SessionController &sessionFlows = console.sessionFlows;
     SignInScreen &signInScreen = console.signInScreen;
 
     // The operator's preferences: read once, written back whenever they change.
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
 
     QObject::connect(&form4, &TForm4::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&signInScreen, &SignInScreen::quitRequested, &app, [&] {
-        state.AllowClose = true;
+        console.session.allowClose();
         form4.removeTrayIcon();
         openSettings()->sync();
         std::_Exit(0);
@@ -140,7 +140,7 @@ int main(int argc, char **argv) {
         form8.showDemoCredentials(DemoServer::DemoLogin, DemoServer::DemoPassword);
         QTimer::singleShot(20, &signInScreen, [&signInScreen] { signInScreen.Image1Click(); });
     } else {
-        session.StartMainTimer();
+        sessionFlows.StartMainTimer();
     }
     return app.exec();
 }

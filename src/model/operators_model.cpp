@@ -4,12 +4,10 @@ namespace velmora {
 
 void OperatorsModel::clear() {
     list_.clear();
-    parsed_.clear();
     emit cleared();
 }
 
 void OperatorsModel::add(const TOperators &operators) {
-    parsed_ = operators;
     const qsizetype first = list_.size();
     if (list_.isEmpty())
         list_ = operators; // shared, not copied

@@ -6,9 +6,8 @@
 
 namespace velmora {
 
-// The operators of the latest update as the operators grid lists them (Operators), and those parsed
-// from the current tick's answer (ParsedOperators). The only writer of them: the poll cycle replaces
-// them every working tick, and the operators page follows the signals.
+// The operators of the latest update as the operators grid lists them (Operators). The only writer of
+// them: the poll cycle replaces them every working tick, and the operators page follows the signals.
 class OperatorsModel : public QObject {
     Q_OBJECT
 public:
@@ -16,16 +15,10 @@ public:
 
     // Every operator listed since the list was last emptied, in the order given, whatever the filters.
     const TOperators &list() const { return list_; }
-    // The operators parsed from the current tick's answer.
-    const TOperators &parsed() const { return parsed_; }
-
-    // The list and the parsed operators empty.
+    // The list empties.
     void clear();
-    // `operators`, read from the tick's answer, become the parsed ones and are listed, in their order,
-    // after those listed now.
+    // `operators`, read from the tick's answer, are listed, in their order, after those listed now.
     void add(const TOperators &operators);
-    // A new tick: nothing parsed yet (the list stays).
-    void clearParsed() { parsed_.clear(); }
 
 signals:
     // The list emptied.
@@ -35,7 +28,6 @@ signals:
 
 private:
     TOperators list_;
-    TOperators parsed_;
 };
 
 } // namespace velmora

@@ -12,7 +12,7 @@ QString path(const char *endpoint) {
 
 MultipartForm ChatApi::csrfForm() const {
     MultipartForm form;
-    form.addPlain(QStringLiteral("csrf_token"), state_.CsrfToken);
+    form.addPlain(QStringLiteral("csrf_token"), session_.CsrfToken());
     return form;
 }
 
@@ -24,12 +24,12 @@ MultipartForm ChatApi::userForm(qint32 userid) const {
 
 QCoro::Task<PostResult> ChatApi::postDirect(const char *endpoint, MultipartForm form) {
     co_return co_await client_.post(client_.config().apiUrl(path(endpoint)), std::move(form),
-                                    state_.SessionId);
+                                    session_.SessionId());
 }
 
 QCoro::Task<PostResult> ChatApi::postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form) {
     co_return co_await slot.PostOnSlot(client_.config().apiUrl(path(endpoint)), std::move(form),
-                                       state_.SessionId);
+                                       session_.SessionId());
 }
 
 QCoro::Task<PostResult> ChatApi::getCsrfToken() {
@@ -45,7 +45,7 @@ QCoro::Task<PostResult> ChatApi::login(QString login, QString password, QString 
         .addPlain(QStringLiteral("csrf_token"), csrfToken);
     std::optional<QString> cookie;
     if (withCookieLine)
-        cookie = state_.SessionId;
+        cookie = session_.SessionId();
     co_return co_await client_.post(client_.config().apiUrl(path("login")), std::move(form),
                                     std::move(cookie), CookieScope::SignIn);
 }
@@ -91,7 +91,7 @@ QCoro::Task<PostResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
     form.addUtf8(QStringLiteral("msg"), msg);
     // Never repeated by the network layer: a repeat would deliver the message twice.
     co_return co_await client_.postOnce(client_.config().apiUrl(path("operator/message")), std::move(form),
-                                        state_.SessionId);
+                                        session_.SessionId());
 }
 
 QCoro::Task<PostResult> ChatApi::userClose(qint32 userid) {
@@ -127,7 +127,7 @@ QCoro::Task<PostResult> ChatApi::redirect(qint32 userid, qint32 opid) {
     MultipartForm form = userForm(userid);
     form.addPlain(QStringLiteral("opid"), QString::number(opid));
     co_return co_await client_.post(client_.config().consoleUrl(path("user/redirect")), std::move(form),
-                                    state_.SessionId);
+                                    session_.SessionId());
 }
 
 QCoro::Task<PostResult> ChatApi::download(QUrl url, qint64 maxBytes) {

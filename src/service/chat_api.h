@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/app_state.h"
 #include "service/chat_client.h"
 #include "service/message_queue.h"
 #include "service/request_slot.h"
+#include "service/session_access.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,8 +13,8 @@ namespace velmora {
 // Every call returns how the exchange ended, slot calls too.
 class ChatApi {
 public:
-    ChatApi(ChatClient &client, AppState &state, RequestSlot &mainSlot, RequestSlot &secondSlot)
-        : client_(client), state_(state), main_(mainSlot), second_(secondSlot), messages_(*this) {}
+    ChatApi(ChatClient &client, const SessionAccess &session, RequestSlot &mainSlot, RequestSlot &secondSlot)
+        : client_(client), session_(session), main_(mainSlot), second_(secondSlot), messages_(*this) {}
     ChatApi(const ChatApi &) = delete;
     ChatApi &operator=(const ChatApi &) = delete;
 
@@ -23,8 +23,8 @@ public:
     RequestSlot &secondSlot() { return second_; }
     // The operator's messages, posted one at a time in press order.
     MessageQueue &messages() { return messages_; }
-    // The session the requests made now belong to (AppState::SessionGeneration).
-    quint64 sessionGeneration() const { return state_.SessionGeneration; }
+    // The session the requests made now belong to.
+    quint64 sessionGeneration() const { return session_.SessionGeneration(); }
 
     // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
     QCoro::Task<PostResult> getCsrfToken();
@@ -61,7 +61,7 @@ private:
     QCoro::Task<PostResult> postDirect(const char *endpoint, MultipartForm form);
     QCoro::Task<PostResult> postOnSlot(RequestSlot &slot, const char *endpoint, MultipartForm form);
     ChatClient &client_;
-    AppState &state_;
+    const SessionAccess &session_;
     RequestSlot &main_;
     RequestSlot &second_;
     MessageQueue messages_;

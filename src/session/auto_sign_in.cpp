@@ -5,6 +5,7 @@
 #include "service/session_cookie.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
+#include "session/session.h"
 #include "session/session_events.h"
 
 namespace velmora {
@@ -14,10 +15,9 @@ const QString Zero = QStringLiteral("0");
 }
 
 QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
-    ++state_.SessionGeneration;
+    session_.beginSignIn();
     QString login;
     try {
-        state_.CsrfToken = Zero;
         login = store_.storedLogin();
         const QString password = co_await store_.storedPassword();
         if (password == Zero) {
@@ -32,10 +32,10 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             showSignInWindow(login);
             co_return;
         }
-        state_.SessionId = ExtractSessionId(token.rawHeaders);
-        state_.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
+        session_.setSessionId(ExtractSessionId(token.rawHeaders));
+        session_.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
 
-        const PostResult answer = co_await api_.login(login, password, state_.CsrfToken, true);
+        const PostResult answer = co_await api_.login(login, password, session_.CsrfToken(), true);
         if (!answer.ok()) {
             emit events_.connectionLost(QStringLiteral("4"));
             showSignInWindow(login);
@@ -51,18 +51,17 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        emit events_.sessionBegun(OperatorKey(api_.client().config().apiHost, id));
+        session_.accept(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         if (!avatar.isEmpty())
             emit events_.operatorAvatarChanged(avatar, false);
-        state_.OperatorName = GetJsonString(keys, QStringLiteral("name"));
-        emit events_.operatorNameChanged(state_.OperatorName);
+        session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
         emit events_.sitesCleared(true);
         InsertAnswerSites(state_, events_, answer.body);
         emit events_.sitesListed(true);
 
         emit events_.signedIn();
-        state_.ExitRequested = false;
+        session_.start(false);
         emit events_.mainWindowWanted();
     } catch (const std::exception &error) {
         // Whatever went wrong, the operator ends at the sign-in window, never at an empty main window.

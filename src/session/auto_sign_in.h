@@ -8,6 +8,7 @@ namespace velmora {
 
 class ChatApi;
 class CredentialStore;
+class Session;
 class SessionEvents;
 
 // The automatic sign-in at start-up with the remembered credentials. When none are remembered, or
@@ -15,8 +16,8 @@ class SessionEvents;
 // box filled with the remembered e-mail. What the operator must be told goes out through `events`.
 class AutoSignIn {
 public:
-    AutoSignIn(AppState &state, ChatApi &api, SessionEvents &events, CredentialStore &store)
-        : state_(state), api_(api), events_(events), store_(store) {}
+    AutoSignIn(AppState &state, Session &session, ChatApi &api, SessionEvents &events, CredentialStore &store)
+        : state_(state), session_(session), api_(api), events_(events), store_(store) {}
 
     // The routine of the one-shot start-up timer.
     QCoro::Task<> AutoSignInTimerProc();
@@ -24,6 +25,7 @@ public:
 private:
     void showSignInWindow(const QString &login);
     AppState &state_;
+    Session &session_;
     ChatApi &api_;
     SessionEvents &events_;
     CredentialStore &store_;

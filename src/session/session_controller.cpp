@@ -4,14 +4,14 @@
 
 namespace velmora {
 
-SessionController::SessionController(AppState &state, ChatApi &api, QObject *parent)
-    : SessionEvents(parent), state_(state), signIn_(state, api, *this, store_),
-      autoSignIn_(state, api, *this, store_), signOut_(state, api, *this, store_) {}
+SessionController::SessionController(AppState &state, Session &session, ChatApi &api, QObject *parent)
+    : SessionEvents(parent), signIn_(state, session, api, *this, store_),
+      autoSignIn_(state, session, api, *this, store_), signOut_(session, api, *this, store_) {}
 
 SessionController::~SessionController() = default;
 
 void SessionController::StartMainTimer() {
-    ++state_.SignInTimerId;
+    ++signInTimerId_;
     QTimer::singleShot(20, this, [this] { AutoSignInTimerProc(); });
 }
 

@@ -10,13 +10,14 @@
 namespace velmora {
 
 class ChatApi;
+class Session;
 
 // Owns the remembered credentials and the session flows; reports what they found through its
 // signals (SessionEvents). The application wires the main window and the sign-in window to it.
 class SessionController : public SessionEvents {
     Q_OBJECT
 public:
-    SessionController(AppState &state, ChatApi &api, QObject *parent = nullptr);
+    SessionController(AppState &state, Session &session, ChatApi &api, QObject *parent = nullptr);
     ~SessionController() override;
 
     CredentialStore &credentials() { return store_; }
@@ -31,13 +32,15 @@ public:
     QCoro::Task<> Label5Click() { return signOut_.Label5Click(); }
     // Schedules the automatic sign-in 20 ms from now, once.
     void StartMainTimer();
+    // Raised before each start of the sign-in timer.
+    qint32 SignInTimerId() const { return signInTimerId_; }
 
 private:
-    AppState &state_;
     CredentialStore store_;
     SignInFlow signIn_;
     AutoSignIn autoSignIn_;
     SignOutFlow signOut_;
+    qint32 signInTimerId_ = 0;
 };
 
 } // namespace velmora

@@ -31,16 +31,11 @@ signals:
     // Signed out: the sign-in window comes back, the e-mail kept and the password box emptied.
     void signedOut();
 
-    // What an accepted sign-in brings to the main window, in this order.
-    // The sign-in named `operatorKey` (OperatorKey). When it names another operator than the last
-    // accepted one, the console starts empty: no conversation, draft, transcript or visitor of the
-    // other operator stays. The same operator again keeps them.
-    void sessionBegun(const QString &operatorKey);
+    // What an accepted sign-in brings to the main window, in this order (who signed in, and the
+    // operator's name, the Session tells).
     // The operator's avatar: `name` is the avatar text of the answer (or the default avatar URL);
     // `proportional` makes the picture scale proportionally.
     void operatorAvatarChanged(const QString &name, bool proportional);
-    // The operator's name (also in AppState::OperatorName).
-    void operatorNameChanged(const QString &name);
     // The raw text of the last login answer (automatic sign-in).
     void answerTextChanged(const QString &text);
     // The sites go from the lists and the filter menus (the departments too when `departmentsToo`).

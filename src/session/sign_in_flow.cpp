@@ -5,6 +5,7 @@
 #include "service/session_cookie.h"
 #include "session/credential_store.h"
 #include "session/login_answer.h"
+#include "session/session.h"
 #include "session/session_events.h"
 
 namespace velmora {
@@ -16,19 +17,18 @@ bool SignInFlow::enoughInput(const QString &login, const QString &password) {
 QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember) {
     if (!enoughInput(login, password))
         co_return;
-    ++state_.SessionGeneration;
+    session_.beginSignIn();
 
     try {
-        state_.CsrfToken = QStringLiteral("0");
         const PostResult token = co_await api_.getCsrfToken();
         if (!token.ok()) {
             emit events_.connectionLost(QStringLiteral("3"));
             co_return;
         }
-        state_.SessionId = ExtractSessionId(token.rawHeaders);
-        state_.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
+        session_.setSessionId(ExtractSessionId(token.rawHeaders));
+        session_.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
 
-        const PostResult answer = co_await api_.login(login, password, state_.CsrfToken, false);
+        const PostResult answer = co_await api_.login(login, password, session_.CsrfToken(), false);
         if (!answer.ok()) {
             emit events_.connectionLost(QStringLiteral("4"));
             co_return;
@@ -43,12 +43,11 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        emit events_.sessionBegun(OperatorKey(api_.client().config().apiHost, id));
+        session_.accept(OperatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         emit events_.operatorAvatarChanged(
             avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar, true);
-        state_.OperatorName = GetJsonString(keys, QStringLiteral("name"));
-        emit events_.operatorNameChanged(state_.OperatorName);
+        session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
         // Departments too: every sign-in leaves the department menu with its two fixed items only.
         emit events_.sitesCleared(true);
         InsertAnswerSites(state_, events_, answer.body);
@@ -57,8 +56,7 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
         if (!co_await store_.rememberSignIn(login, password, remember) && store_.takeKeychainNotice())
             emit events_.keychainUnavailable();
         emit events_.signedIn();
-        state_.ExitRequested = false;
-        state_.SignedOut = false;
+        session_.start(true);
         emit events_.mainWindowWanted();
     } catch (const std::exception &error) {
         emit events_.flowFailed(QString::fromUtf8(error.what()));

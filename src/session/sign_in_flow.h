@@ -10,6 +10,7 @@ namespace velmora {
 
 class ChatApi;
 class CredentialStore;
+class Session;
 class SessionEvents;
 
 // The sign-in with what the operator typed: token, login, the operator's avatar, name and sites, the
@@ -17,8 +18,8 @@ class SessionEvents;
 // goes out through `events`.
 class SignInFlow {
 public:
-    SignInFlow(AppState &state, ChatApi &api, SessionEvents &events, CredentialStore &store)
-        : state_(state), api_(api), events_(events), store_(store) {}
+    SignInFlow(AppState &state, Session &session, ChatApi &api, SessionEvents &events, CredentialStore &store)
+        : state_(state), session_(session), api_(api), events_(events), store_(store) {}
 
     // True when both the e-mail and the password have at least two characters; otherwise a sign-in
     // sends nothing.
@@ -29,6 +30,7 @@ public:
 
 private:
     AppState &state_;
+    Session &session_;
     ChatApi &api_;
     SessionEvents &events_;
     CredentialStore &store_;

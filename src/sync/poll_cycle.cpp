@@ -18,7 +18,6 @@ namespace velmora {
 
 namespace {
 
-const QString kOnline = QStringLiteral("В сети");
 constexpr int kAwayAfterTicks = 180;
 constexpr int kReassertEveryTicks = 35;
 constexpr qint64 kWakeGapMs = 5000;
@@ -47,8 +46,9 @@ TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
 
 } // namespace
 
-PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent)
-    : QObject(parent), state_(state), api_(api), view_(view), timer_(this) {
+PollCycle::PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PollView &view,
+                     QObject *parent)
+    : QObject(parent), state_(state), session_(session), api_(api), view_(view), timer_(this) {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, [this] { PollTimerProc(); });
     exitProcess_ = [] {
@@ -58,26 +58,30 @@ PollCycle::PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *par
 }
 
 void PollCycle::start() {
-    state_.ExitRequested = false;
     state_.Connection.reset();
     lastTickAt_ = 0;
-    state_.PollTimerId -= 1;
+    counters_.PollTimerId -= 1;
     timer_.start();
 }
 
+void PollCycle::forgetOperator() {
+    counters_.LastDraftText.clear();
+    counters_.TypingState = 0;
+    counters_.LastShownUserId = 0;
+}
+
 QCoro::Task<> PollCycle::PollTimerProc() {
-    if (state_.SignedOut) {
+    if (session_.SignedOut()) {
         timer_.stop();
         state_.Connection.reset();
         co_return;
     }
-    state_.Operators.clearParsed();
-    if (state_.ExitRequested) {
+    if (session_.ExitRequested()) {
         if (!exiting_)
             co_await runExit();
         co_return;
     }
-    state_.PollTimerId += 1;
+    counters_.PollTimerId += 1;
     presenceStep();
     noteTickGap();
     if (busy_)
@@ -95,7 +99,7 @@ void PollCycle::noteTickGap() {
 }
 
 void PollCycle::refreshNow() {
-    if (!timer_.isActive() || exiting_ || state_.ExitRequested || state_.SignedOut)
+    if (!timer_.isActive() || exiting_ || session_.ExitRequested() || session_.SignedOut())
         return;
     if (busy_) {
         againAtOnce_ = true;
@@ -109,7 +113,7 @@ QCoro::Task<> PollCycle::runCycles() {
     for (;;) {
         busy_ = true;
         againAtOnce_ = false;
-        tickGeneration_ = state_.SessionGeneration;
+        tickGeneration_ = session_.SessionGeneration();
         // A failure ends the tick quietly; the next tick starts afresh.
         const PostResult outcome = co_await fullCycle();
         busy_ = false;
@@ -117,7 +121,7 @@ QCoro::Task<> PollCycle::runCycles() {
             emit tickFailed(failureOf(outcome));
         emit tickFinished();
         // Another cycle begun by a listener meanwhile counts as the one asked for.
-        if (busy_ || !againAtOnce_ || !timer_.isActive() || state_.ExitRequested || state_.SignedOut)
+        if (busy_ || !againAtOnce_ || !timer_.isActive() || session_.ExitRequested() || session_.SignedOut())
             co_return;
     }
 }
@@ -125,27 +129,27 @@ QCoro::Task<> PollCycle::runCycles() {
 void PollCycle::presenceStep() {
     if (const std::optional<qint64> idle = view_.desktopIdleMs()) {
         // The desktop's idle time stands for the ticks without movement: the same three minutes.
-        state_.IdleTicks = int(std::min<qint64>(*idle / 1000, kAwayAfterTicks + 1));
-        setPresence(state_.IdleTicks <= kAwayAfterTicks);
+        counters_.IdleTicks = int(std::min<qint64>(*idle / 1000, kAwayAfterTicks + 1));
+        setPresence(counters_.IdleTicks <= kAwayAfterTicks);
         return;
     }
     const QPoint cursor = view_.cursorPos();
-    if (cursor == state_.LastCursorPos) {
-        state_.IdleTicks += 1;
-        if (state_.IdleTicks > kAwayAfterTicks && state_.PresenceOnline) {
+    if (cursor == counters_.LastCursorPos) {
+        counters_.IdleTicks += 1;
+        if (counters_.IdleTicks > kAwayAfterTicks && counters_.PresenceOnline) {
             setPresence(false);
         }
     } else {
-        state_.IdleTicks = 0;
-        state_.LastCursorPos = cursor;
+        counters_.IdleTicks = 0;
+        counters_.LastCursorPos = cursor;
         setPresence(true);
     }
 }
 
 void PollCycle::setPresence(bool online) {
-    if (state_.PresenceOnline == online)
+    if (counters_.PresenceOnline == online)
         return;
-    state_.PresenceOnline = online;
+    counters_.PresenceOnline = online;
     emit presenceChanged(online);
     pendingPresence_ = online;
 }
@@ -176,11 +180,11 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     }
 
     // Presence re-assertion about every 37 full ticks.
-    if (state_.PresenceTicks <= kReassertEveryTicks) {
-        state_.PresenceTicks += 1;
+    if (counters_.PresenceTicks <= kReassertEveryTicks) {
+        counters_.PresenceTicks += 1;
     } else {
-        state_.PresenceTicks = 0;
-        co_await sendPresence(state_.IdleTicks <= kAwayAfterTicks);
+        counters_.PresenceTicks = 0;
+        co_await sendPresence(counters_.IdleTicks <= kAwayAfterTicks);
     }
     if (stopped())
         co_return {};
@@ -188,7 +192,6 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     const PostResult update = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
     if (stopped())
         co_return {};
-    state_.LastAnswer = update.body;
 
     // One parse per answer. The operators go even when the update failed or its answer is empty or
     // malformed: the grid stays empty until the next good tick.
@@ -330,21 +333,21 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
 QCoro::Task<> PollCycle::typingStep() {
     // A report that fails does not end the tick and is not repeated: typing is only a hint.
     const QString text = view_.draftText();
-    if (text != state_.LastDraftText) {
-        if (state_.TypingState != 1) {
-            co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("1"));
+    if (text != counters_.LastDraftText) {
+        if (counters_.TypingState != 1) {
+            co_await api_.operatorTyping(counters_.LastShownUserId, QStringLiteral("1"));
             if (stopped())
                 co_return;
-            state_.TypingState = 1;
+            counters_.TypingState = 1;
         }
-    } else if (state_.TypingState != 2) {
-        co_await api_.operatorTyping(state_.LastShownUserId, QStringLiteral("0"));
+    } else if (counters_.TypingState != 2) {
+        co_await api_.operatorTyping(counters_.LastShownUserId, QStringLiteral("0"));
         if (stopped())
             co_return;
-        state_.TypingState = 2;
+        counters_.TypingState = 2;
     }
-    state_.LastDraftText = view_.draftText();
-    state_.LastShownUserId = state_.Conversations.detailsId();
+    counters_.LastDraftText = view_.draftText();
+    counters_.LastShownUserId = state_.Conversations.detailsId();
 }
 
 QCoro::Task<PostResult> PollCycle::statusStep() {

@@ -2,6 +2,7 @@
 
 #include "model/app_state.h"
 #include "service/chat_api.h"
+#include "service/session_access.h"
 #include "sync/poll_view.h"
 #include "sync/section_memo.h"
 
@@ -22,10 +23,30 @@ namespace velmora {
 class PollCycle : public QObject {
     Q_OBJECT
 public:
-    PollCycle(AppState &state, ChatApi &api, PollView &view, QObject *parent = nullptr);
+    PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PollView &view,
+              QObject *parent = nullptr);
 
-    // Starts the cycle at sign-in: ExitRequested false, a new timer id, the only timer that runs.
+    // The cycle's own counters and flags, by their names in the console's description. Only the cycle
+    // changes them (tests set them to reach a state without waiting for it).
+    struct Counters {
+        QPoint LastCursorPos{0, 0}; // cursor position at the last tick on which the mouse moved
+        qint32 IdleTicks = 0;       // consecutive ticks without mouse movement
+        QString LastDraftText;      // the message box's text at the end of the previous full tick
+        qint32 TypingState = 0;     // last typing value sent: 0 none yet, 1 typing, 2 not typing
+        qint32 LastShownUserId = 0; // shown visitor id at the end of the previous full tick
+        qint32 PresenceTicks = 0;   // full ticks since the presence was last re-sent
+        qint32 PollTimerId = 0;     // lowered before each timer start, raised by every working tick
+        bool PresenceOnline = true; // the operator's presence: online ("В сети") or away
+    };
+    const Counters &counters() const { return counters_; }
+    Counters &counters() { return counters_; }
+
+    // Starts the cycle at sign-in: a new timer id, the only timer that runs.
     void start();
+    // The main window was made: the presence re-assertion counts from there.
+    void FormCreate() { counters_.PresenceTicks = 0; }
+    // Another operator signed in: what the typing step remembers of the last one goes.
+    void forgetOperator();
     bool isRunning() const { return timer_.isActive(); }
     bool isBusy() const { return busy_; }
     // How the process ends on the exit path (tests replace it); by default settings are flushed and
@@ -57,7 +78,7 @@ public:
 signals:
     void tickFinished();                         // a full cycle ended (tests wait for it)
     void tickFailed(PollCycle::Failure failure); // a full cycle ended early, just before tickFinished
-    // The operator's presence changed (also in AppState::PresenceOnline).
+    // The operator's presence changed (also in counters().PresenceOnline).
     void presenceChanged(bool online);
     // The shown visitor's page, time on site, pages viewed and typing.
     void visitorStatusChanged(const TUserTyping &status);
@@ -69,7 +90,7 @@ private:
     // while a request waited: the rest of the tick is dropped, so nothing is posted in, or applied
     // from, a session that has ended.
     bool stopped() const {
-        return exiting_ || state_.SignedOut || state_.SessionGeneration != tickGeneration_;
+        return exiting_ || session_.SignedOut() || session_.SessionGeneration() != tickGeneration_;
     }
     void presenceStep();
     // The operator's presence becomes `online`; a change is shown and sent in the next full cycle.
@@ -91,7 +112,9 @@ private:
     QCoro::Task<PostResult> statusStep();
 
     AppState &state_;
+    const SessionAccess &session_;
     ChatApi &api_;
+    Counters counters_;
     PollView &view_;
     QTimer timer_;
     bool busy_ = false;

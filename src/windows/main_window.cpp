@@ -10,6 +10,7 @@
 #include "model/ui_text.h"
 #include "service/desktop_idle.h"
 #include "service/product.h"
+#include "session/session.h"
 #include "session/session_events.h"
 #include "sync/poll_cycle.h"
 #include "windows/autostart.h"
@@ -74,9 +75,9 @@ QWidget *makeTabSheet(QStackedWidget *pages, const QString &name) {
 
 } // namespace
 
-TForm4::TForm4(AppState &state, ChatApi &api, QWidget *parent)
-    : QWidget(parent), state_(state), api_(api), avatars_(new AvatarLoader(state, api, this)),
-      actions_(new ConversationActions(state, api, this)) {
+TForm4::TForm4(AppState &state, Session &session, ConversationActions &actions, ChatApi &api, QWidget *parent)
+    : QWidget(parent), state_(state), session_(session), api_(api),
+      avatars_(new AvatarLoader(state, api, this)), actions_(&actions) {
     registerFonts();
     setObjectName(QStringLiteral("Form4"));
     setFont(tahomaFont(11));
@@ -276,16 +277,12 @@ void TForm4::buildContentArea() {
 }
 
 void TForm4::FormCreate() {
-    state_.PresenceTicks = 0;
-    state_.SignedOut = false;
+    session_.reset();
 
     const QString executable = QCoreApplication::applicationFilePath();
     writeAutostart(autostartTitle(executable), executable);
 
     PageControl1->setCurrentWidget(TabSheet3);
-
-    state_.Operators.clearParsed();
-    state_.ExitRequested = false;
 
     // The category menu's icons come from the header's stores; item 0 has none.
     const QList<QAction *> categories = AllUsers->actions();
@@ -304,7 +301,6 @@ void TForm4::FormCreate() {
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 
-    state_.AllowClose = false;
     buildTray();
     hide();
 
@@ -339,7 +335,7 @@ void TForm4::refreshTray() {
     QStringList lines{Title};
     if (unread > 0)
         lines << QString(UnreadCount).arg(unread);
-    lines << (state_.PresenceOnline ? QString(Online) : QString(Away));
+    lines << (presenceOnline_ ? QString(Online) : QString(Away));
     tray_->setToolTip(lines.join(u'\n'));
 }
 
@@ -386,13 +382,12 @@ void TForm4::HideForm4Click() {
 }
 
 void TForm4::Exit1Click() {
-    state_.AllowClose = true;
+    session_.allowClose();
     close();
 }
 
 void TForm4::closeEvent(QCloseEvent *event) {
-    state_.ExitRequested = true;
-    if (state_.AllowClose) {
+    if (session_.requestExit()) {
         event->accept();
         // Closing a hidden window does not end the event loop by itself (the tray's "Выход").
         emit closed();
@@ -414,9 +409,8 @@ void TForm4::Label4Click() {
 }
 
 void TForm4::followSession(SessionEvents &events) {
-    connect(&events, &SessionEvents::sessionBegun, this, &TForm4::beginSession);
+    connect(&session_, &Session::operatorNameChanged, this, &TForm4::setOperatorName);
     connect(&events, &SessionEvents::operatorAvatarChanged, this, &TForm4::loadOperatorAvatar);
-    connect(&events, &SessionEvents::operatorNameChanged, this, &TForm4::setOperatorName);
     connect(&events, &SessionEvents::answerTextChanged, this, &TForm4::setLastAnswerText);
     connect(&events, &SessionEvents::sitesCleared, this, &TForm4::clearSites);
     connect(&events, &SessionEvents::siteAdded, this, &TForm4::InsertSiteToScrollBox);
@@ -484,12 +478,6 @@ void TForm4::hideMain() {
     hide();
 }
 
-void TForm4::beginSession(const QString &operatorKey) {
-    const QString previous = std::exchange(state_.SignedInOperator, operatorKey);
-    if (!previous.isEmpty() && previous != operatorKey)
-        forgetOperator();
-}
-
 void TForm4::forgetOperator() {
     for (QWidget *popup : std::initializer_list<QWidget *>{notice_, picker_, card_})
         if (popup)
@@ -498,9 +486,6 @@ void TForm4::forgetOperator() {
     chatPage->clearPage();
     state_.Visitors.clear();
     state_.Operators.clear();
-    state_.LastDraftText.clear();
-    state_.TypingState = 0;
-    state_.LastShownUserId = 0;
     PageControl1->setCurrentWidget(TabSheet3);
 }
 
@@ -559,6 +544,7 @@ std::optional<qint64> TForm4::desktopIdleMs() {
 }
 
 void TForm4::setPresence(bool online) {
+    presenceOnline_ = online;
     Label21->setText(online ? Online : Away);
     setTextColor(Label21, online ? OnlineColor : AwayColor);
     Label21->adjustSize();

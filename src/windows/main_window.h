@@ -32,6 +32,7 @@ class DesktopIdle;
 class PreferencesWindow;
 class OperatorsPage;
 class PollCycle;
+class Session;
 class SessionEvents;
 class SitesPage;
 class VisitorsPage;
@@ -43,7 +44,8 @@ class VisitorsPage;
 class TForm4 : public QWidget, public PollView {
     Q_OBJECT
 public:
-    TForm4(AppState &state, ChatApi &api, QWidget *parent = nullptr);
+    TForm4(AppState &state, Session &session, ConversationActions &actions, ChatApi &api,
+           QWidget *parent = nullptr);
     ~TForm4() override;
 
     // Header
@@ -135,8 +137,9 @@ public:
     void showSignedIn();
     // Hides the main window.
     void hideMain();
-    // A sign-in was accepted for `operatorKey`; another operator than the last one starts empty.
-    void beginSession(const QString &operatorKey);
+    // Another operator signed in: the conversations, visitors and operators of the last one go, and
+    // the chat page and pop-ups show none of them.
+    void forgetOperator();
 
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon();
@@ -204,11 +207,9 @@ private:
     // Shows what the conversation actions report: boxes, pages, controls in flight, removed sites.
     void followActions();
     void hideNotice();
-    // Another operator signed in: the conversations, visitors and operators of the last one go, and
-    // the chat page and pop-ups show none of them.
-    void forgetOperator();
 
     AppState &state_;
+    Session &session_;
     ChatApi &api_;
     AvatarLoader *avatars_;
     QSystemTrayIcon *tray_ = nullptr;
@@ -218,6 +219,7 @@ private:
     DesktopIdle *desktopIdle_ = nullptr; // the desktop's idle time where the cursor is not global
     ReminderFlow *reminders_ = nullptr;  // the waits on the rows and the notice raised again
     bool stripGrew_ = false;             // the window grew by the connection strip
+    bool presenceOnline_ = true;         // the presence the header and the tray show
     // What the tray picture shows; unset until it is first drawn.
     struct TrayShown {
         int unread = 0;
@@ -225,7 +227,7 @@ private:
         bool operator==(const TrayShown &) const = default;
     };
     std::optional<TrayShown> trayShown_;
-    QPixmap trayBase_; // the application's picture at the tray's size, drawn once
+    QPixmap trayBase_;                         // the application's picture at the tray's size, drawn once
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
     QPointer<TForm5> picker_;
     QPointer<TForm7> card_;

@@ -1,5 +1,6 @@
 // The main window with its chat page and pop-ups against the simulator: switching conversations,
 // send, close, ban, saving details, starting from the visitor card, the transfer and a full tick.
+#include "actions/conversation_actions.h"
 #include "document/message_blocks.h"
 #include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
@@ -31,10 +32,11 @@ const QString kBlue = QStringLiteral("#FFFFFF");
 
 // The simulator, the main window and the three pop-ups wired as the program wires them.
 struct Rig : test::SimFixture {
-    TForm4 form{state, *api};
-    TForm5 picker{form.actions()};
+    ConversationActions actions{state, session, *api};
+    TForm4 form{state, session, actions, *api};
+    TForm5 picker{actions};
     TForm6 notice;
-    TForm7 card{form.actions()};
+    TForm7 card{actions};
 
     Rig() {
         form.setPicker(&picker);
@@ -43,8 +45,8 @@ struct Rig : test::SimFixture {
         for (int id : {101, 102, 103})
             sim.world().openDialog(id, 3);
         QVERIFY(signIn());
-        state.OperatorName = QStringLiteral("Анна");
-        form.setOperatorName(state.OperatorName);
+        session.setOperatorName(QStringLiteral("Анна"));
+        form.setOperatorName(session.OperatorName());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         sim.clearRequests();
@@ -511,7 +513,7 @@ private slots:
         world.closeDialog(102);
         world.closeDialog(103);
         world.requestDialog(102, QStringLiteral("вопрос от 102"));
-        PollCycle poll(rig.state, *rig.api, rig.form);
+        PollCycle poll(rig.state, rig.session, *rig.api, rig.form);
         poll.setIntervalMs(3600 * 1000);
         poll.setExitProcess([] {});
         QCoro::waitFor(poll.PollTimerProc());

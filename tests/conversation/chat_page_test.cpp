@@ -57,9 +57,9 @@ private slots:
     void init() {
         sim->state.Conversations.clear();
         sim->state.Preferences.set(Preferences());
-        sim->state.OperatorName = QStringLiteral("Анна");
+        sim->session.setOperatorName(QStringLiteral("Анна"));
         sim->sim.clearFaults();
-        actions = std::make_unique<ConversationActions>(sim->state, *sim->api);
+        actions = std::make_unique<ConversationActions>(sim->state, sim->session, *sim->api);
         page = std::make_unique<ChatPage>(*sim->api, sim->state, *actions);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));

@@ -112,7 +112,7 @@ const QHash<QString, Action> &actions() {
           true}},
         {QStringLiteral("sign-out"),
          {QStringLiteral("logout"), connectionLostText(QStringLiteral("2")),
-          [](FaultRig &rig) { return rig.console->session.Label5Click(); },
+          [](FaultRig &rig) { return rig.console->sessionFlows.Label5Click(); },
           [](FaultRig &rig) { return rig.console->signInScreen.form8().isVisible(); }, false}},
         {QStringLiteral("start from the visitor card"),
          {QStringLiteral("user/open"), QString(),

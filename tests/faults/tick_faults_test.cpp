@@ -41,8 +41,8 @@ const QHash<QString, TickStep> &steps() {
           nothing}},
         // Idle long enough to turn away; once the trouble is over the periodic re-assertion comes.
         {QStringLiteral("away"),
-         {QStringLiteral("keep-away"), [](FaultRig &rig) { rig.state().IdleTicks = 200; },
-          [](FaultRig &rig) { rig.state().PresenceTicks = 36; }}},
+         {QStringLiteral("keep-away"), [](FaultRig &rig) { rig.console->poll.counters().IdleTicks = 200; },
+          [](FaultRig &rig) { rig.console->poll.counters().PresenceTicks = 36; }}},
         // A visitor asks while the opening fails: the conversation is listed all the same.
         {QStringLiteral("opening a waiting conversation"),
          {QStringLiteral("user/open"),

@@ -1,6 +1,6 @@
 // The dialogs column: rows that follow the conversations model, their looks, colours and clicks.
 #include "kit/fonts.h"
-#include "service/chat_api.h"
+#include "support/window_rig.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
@@ -292,11 +292,9 @@ private slots:
 
     // The main window's conversations column raises the window's notice.
     void mainWindowRaisesTheNotice() {
-        AppState windowState;
-        ChatClient client{ServerConfig{}};
-        RequestSlot mainSlot(client), secondSlot(client);
-        ChatApi api(client, windowState, mainSlot, secondSlot);
-        TForm4 form(windowState, api);
+        test::WindowRig rig;
+        AppState &windowState = rig.state;
+        TForm4 &form = rig.form;
         TForm6 notice;
         form.setNotice(&notice);
         windowState.Conversations.insert(dialog(7, QStringLiteral("2")));

@@ -236,8 +236,8 @@ private slots:
         QVERIFY(!rig.model.refreshStatus(1));
     }
 
-    // The operators: each tick's answer becomes the parsed ones and is listed after the list was
-    // emptied; an empty answer lists nothing; a new tick forgets only the parsed ones.
+    // The operators: each tick's answer is listed after the list was emptied; an empty answer lists
+    // nothing.
     void operatorsFollowTheTicks() {
         OperatorsModel model;
         QSignalSpy cleared(&model, &OperatorsModel::cleared);
@@ -246,7 +246,6 @@ private slots:
         model.clear();
         model.add(first);
         QCOMPARE(ids(model.list()), (QList<qint32>{3, 5}));
-        QCOMPARE(ids(model.parsed()), (QList<qint32>{3, 5}));
         QCOMPARE(model.list().at(1).status, QStringLiteral("Отошёл"));
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(added.size(), 1);
@@ -254,12 +253,7 @@ private slots:
 
         model.add({op(7)});
         QCOMPARE(ids(model.list()), (QList<qint32>{3, 5, 7}));
-        QCOMPARE(ids(model.parsed()), QList<qint32>{7});
         QCOMPARE(added.takeFirst().first().value<qsizetype>(), qsizetype(2));
-
-        model.clearParsed();
-        QVERIFY(model.parsed().isEmpty());
-        QCOMPARE(model.list().size(), 3);
 
         model.add({});
         QCOMPARE(added.size(), 0);

@@ -46,13 +46,8 @@ private slots:
 
     void initialState() {
         const AppState state;
-        QCOMPARE(state.AllowClose, false);
         QCOMPARE(state.Conversations.list().userscount, 0);
         QCOMPARE(state.Conversations.list().curuser, 0);
-        QCOMPARE(state.LastCursorPos, QPoint(0, 0));
-        QCOMPARE(state.TypingState, 0);
-        QCOMPARE(state.PollTimerId, 0);
-        QCOMPARE(state.SignInTimerId, 0);
         QCOMPARE(state.Conversations.shownId(), -1);
         QCOMPARE(state.Conversations.detailsId(), 0);
     }

@@ -72,7 +72,7 @@ private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
         host = Recorder();
-        actions = std::make_unique<ConversationActions>(fx->state, *fx->api);
+        actions = std::make_unique<ConversationActions>(fx->state, fx->session, *fx->api);
         TUserDialog shown;
         shown.id = 101;
         fx->state.Conversations.insert(shown);

@@ -81,7 +81,7 @@ private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
         QVERIFY(fx->signIn());
-        actions = std::make_unique<ConversationActions>(fx->state, *fx->api);
+        actions = std::make_unique<ConversationActions>(fx->state, fx->session, *fx->api);
         host = std::make_unique<Recorder>(fx->state.Conversations, *actions);
         card = std::make_unique<TForm7>(*actions);
     }

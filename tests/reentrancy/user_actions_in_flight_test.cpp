@@ -264,7 +264,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("logout")), 1, 20000);
         const qsizetype afterLogout = rig->sim.requests().size();
         QTRY_VERIFY_WITH_TIMEOUT(!rig->console->poll.isBusy(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig->console->session.credentials().storedLogin(), QStringLiteral("0"),
+        QTRY_COMPARE_WITH_TIMEOUT(rig->console->sessionFlows.credentials().storedLogin(), QStringLiteral("0"),
                                   20000);
         watch->signedOut();
         QTest::qWait(600); // a few timer periods: no tick may post any more
@@ -295,7 +295,7 @@ private slots:
         else
             QVERIFY(hold(held));
         form4().close();
-        QVERIFY(state().ExitRequested);
+        QVERIFY(rig->console->session.ExitRequested());
         QTRY_COMPARE_WITH_TIMEOUT(exits, 1, 20000);
         QCOMPARE(count(QStringLiteral("logout")), 1);
         QVERIFY(!rig->console->poll.isRunning());

@@ -67,10 +67,10 @@ void ChatApiTest::signInSharesOneCookieScope() {
 
     const chatsim::RecordedRequest login = fx->sim.requestsTo(QStringLiteral("login")).value(0);
     QCOMPARE(login.method, QStringLiteral("POST"));
-    QCOMPARE(login.cookie("MibewSessionID"), fx->state.SessionId);
+    QCOMPARE(login.cookie("MibewSessionID"), fx->session.SessionId());
     const QStringList fields{plain("login", SimFixture::login), plain("password", SimFixture::password),
                              plain("csrf_token", csrfPlaceholder)};
-    QCOMPARE(describeParts(login, fx->state.CsrfToken), fields);
+    QCOMPARE(describeParts(login, fx->session.CsrfToken()), fields);
 
     // A new sign-in starts from an empty scope: the old session's cookie is not sent.
     QVERIFY(QCoro::waitFor(fx->api->getCsrfToken()).ok());
@@ -163,7 +163,7 @@ void ChatApiTest::endpoint() {
     QCOMPARE(request.method, QStringLiteral("POST"));
     QCOMPARE(request.path, path);
     QCOMPARE(request.host, host);
-    QCOMPARE(describeParts(request, fx->state.CsrfToken), fields);
+    QCOMPARE(describeParts(request, fx->session.CsrfToken()), fields);
     QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
     QCOMPARE(request.header("Cookie"), fx->cookieLine());
 }

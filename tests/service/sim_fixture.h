@@ -4,6 +4,7 @@
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
+#include "session/session.h"
 #include "sim/chat_sim.h"
 
 #include <QTest>
@@ -16,6 +17,7 @@ namespace velmora::test {
 struct SimFixture {
     chatsim::ChatSim sim;
     AppState state;
+    Session session;
     std::unique_ptr<ChatClient> client;
     std::unique_ptr<RequestSlot> mainSlot;
     std::unique_ptr<RequestSlot> secondSlot;
@@ -51,24 +53,24 @@ struct SimFixture {
         client = std::make_unique<ChatClient>(config);
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
+        api = std::make_unique<ChatApi>(*client, session, *mainSlot, *secondSlot);
     }
 
     ServerConfig config() const { return client->config(); }
 
-    // The token request and the login, as the sign-in makes them; fills SessionId and CsrfToken.
+    // The token request and the login, as the sign-in makes them; fills the session's id and token.
     bool signIn(bool withCookieLine = false) {
         const PostResult token = QCoro::waitFor(api->getCsrfToken());
         if (!token.ok())
             return false;
-        state.SessionId = ExtractSessionId(token.rawHeaders);
-        state.CsrfToken = GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token"));
+        session.setSessionId(ExtractSessionId(token.rawHeaders));
+        session.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
         const PostResult answer =
-            QCoro::waitFor(api->login(login, password, state.CsrfToken, withCookieLine));
+            QCoro::waitFor(api->login(login, password, session.CsrfToken(), withCookieLine));
         return answer.ok() && ParseAnswerObject(answer.body).contains(QStringLiteral("id"));
     }
 
-    QByteArray cookieLine() const { return "MibewSessionID=" + state.SessionId.toLatin1() + "; "; }
+    QByteArray cookieLine() const { return "MibewSessionID=" + session.SessionId().toLatin1() + "; "; }
 };
 
 } // namespace velmora::test

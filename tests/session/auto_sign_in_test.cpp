@@ -44,7 +44,7 @@ private slots:
         QVERIFY(rig.form().isVisible());
         QCOMPARE(rig.form().Edit1->text(), storedLogin == "0" ? QString() : storedLogin);
         QCOMPARE(messageTexts(), QStringList());
-        QCOMPARE(rig.state.CsrfToken, QStringLiteral("0"));
+        QCOMPARE(rig.session.CsrfToken(), QStringLiteral("0"));
     }
 
     void storedCredentialsSignInWithCookieLine() {
@@ -59,10 +59,10 @@ private slots:
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins[0].field("login"), Login);
         QCOMPARE(logins[0].field("password"), Password);
-        QCOMPARE(logins[0].field("csrf_token"), rig.state.CsrfToken);
-        const QByteArray cookieLine = "MibewSessionID=" + rig.state.SessionId.toLatin1() + "; ";
+        QCOMPARE(logins[0].field("csrf_token"), rig.session.CsrfToken());
+        const QByteArray cookieLine = "MibewSessionID=" + rig.session.SessionId().toLatin1() + "; ";
         QVERIFY2(logins[0].header("Cookie").startsWith(cookieLine), logins[0].header("Cookie").constData());
-        QCOMPARE(rig.sim.signedInOperator(rig.state.SessionId), 5);
+        QCOMPARE(rig.sim.signedInOperator(rig.session.SessionId()), 5);
 
         QCOMPARE(rig.target.calls.size(), 8);
         QVERIFY(rig.target.calls[0].startsWith("memo:{"));
@@ -140,7 +140,7 @@ private slots:
     void startTimerRunsOnce() {
         Rig rig;
         rig.controller->StartMainTimer();
-        QCOMPARE(rig.state.SignInTimerId, 1);
+        QCOMPARE(rig.controller->SignInTimerId(), 1);
         QTRY_VERIFY(rig.form().isVisible());
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
     }

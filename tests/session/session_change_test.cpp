@@ -45,7 +45,7 @@ class SessionChangeTest : public QObject {
         QVERIFY(rig->form4().isVisible());
     }
     void signOut() {
-        QCoro::waitFor(console().session.Label5Click());
+        QCoro::waitFor(console().sessionFlows.Label5Click());
         QVERIFY(console().signInScreen.form8().isVisible());
     }
 

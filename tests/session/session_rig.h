@@ -8,6 +8,7 @@
 #include "service/chat_client.h"
 #include "service/request_slot.h"
 #include "session/credential_store.h"
+#include "session/session.h"
 #include "session/session_controller.h"
 #include "sim/chat_sim.h"
 #include "windows/sign_in_screen.h"
@@ -35,12 +36,12 @@ public:
     // Kept apart from `calls`: which operators the accepted sign-ins named.
     QStringList sessions;
 
-    void follow(SessionEvents &events) {
+    void follow(SessionEvents &events, Session &session) {
         QObject::connect(&events, &SessionEvents::operatorAvatarChanged,
                          [this](const QString &name, bool proportional) {
                              calls << QStringLiteral("avatar:%1:%2").arg(name).arg(int(proportional));
                          });
-        QObject::connect(&events, &SessionEvents::operatorNameChanged,
+        QObject::connect(&session, &Session::operatorNameChanged,
                          [this](const QString &name) { calls << QStringLiteral("name:") + name; });
         QObject::connect(&events, &SessionEvents::answerTextChanged,
                          [this](const QString &text) { calls << QStringLiteral("memo:") + text; });
@@ -57,7 +58,7 @@ public:
                          [this] { calls << QStringLiteral("shown"); });
         QObject::connect(&events, &SessionEvents::mainWindowDismissed,
                          [this] { calls << QStringLiteral("hideMain"); });
-        QObject::connect(&events, &SessionEvents::sessionBegun,
+        QObject::connect(&session, &Session::accepted,
                          [this](const QString &operatorKey) { sessions << operatorKey; });
     }
 };
@@ -90,9 +91,9 @@ struct Rig {
         client = std::make_unique<ChatClient>(config);
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        controller = std::make_unique<SessionController>(state, *api);
-        target.follow(*controller);
+        api = std::make_unique<ChatApi>(*client, session, *mainSlot, *secondSlot);
+        controller = std::make_unique<SessionController>(state, session, *api);
+        target.follow(*controller, session);
         screen = std::make_unique<SignInScreen>(*controller);
     }
 
@@ -105,6 +106,7 @@ struct Rig {
 
     chatsim::ChatSim sim;
     AppState state;
+    Session session;
     RecordingTarget target;
     std::unique_ptr<ChatClient> client;
     std::unique_ptr<RequestSlot> mainSlot, secondSlot;

@@ -24,11 +24,11 @@ private slots:
                               "site:13:b.example", "fixed:1", "shown"}));
         QVERIFY(!rig.form().isVisible());
         QVERIFY(rig.form().Image1->isEnabled());
-        QCOMPARE(rig.sim.signedInOperator(rig.state.SessionId), 5);
+        QCOMPARE(rig.sim.signedInOperator(rig.session.SessionId()), 5);
         QCOMPARE(rig.state.Sites.size(), 2);
         QCOMPARE(rig.state.Sites[0].department.value(0).department, QStringLiteral("Продажи"));
-        QVERIFY(!rig.state.ExitRequested);
-        QVERIFY(!rig.state.SignedOut);
+        QVERIFY(!rig.session.ExitRequested());
+        QVERIFY(!rig.session.SignedOut());
 
         const auto tokens = rig.sim.requestsTo("get-csrf-token");
         const auto logins = rig.sim.requestsTo("login");
@@ -36,8 +36,8 @@ private slots:
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins[0].fieldNames(), (QStringList{"login", "password", "csrf_token"}));
         QCOMPARE(logins[0].field("login"), Login);
-        QCOMPARE(logins[0].field("csrf_token"), rig.state.CsrfToken);
-        QCOMPARE(logins[0].cookie("MibewSessionID"), rig.state.SessionId);
+        QCOMPARE(logins[0].field("csrf_token"), rig.session.CsrfToken());
+        QCOMPARE(logins[0].cookie("MibewSessionID"), rig.session.SessionId());
 
         QCOMPARE(setting("logedin"), QStringLiteral("true"));
         QCOMPARE(setting("login"), Login);
@@ -138,7 +138,7 @@ private slots:
         Rig rig(reachable);
         if (!faultPath.isEmpty())
             rig.sim.setFault(faultPath, chatsim::Fault::Status500);
-        rig.state.CsrfToken = "earlier";
+        rig.session.setCsrfToken("earlier");
         rig.form().showForSignIn();
         rig.type(Login, Password);
 
@@ -151,10 +151,10 @@ private slots:
         if (sessionKept) {
             const auto tokens = rig.sim.requestsTo("get-csrf-token");
             QCOMPARE(tokens.size(), 1);
-            QVERIFY(!rig.state.SessionId.isEmpty());
-            QCOMPARE(rig.sim.requestsTo("login").value(0).field("csrf_token"), rig.state.CsrfToken);
+            QVERIFY(!rig.session.SessionId().isEmpty());
+            QCOMPARE(rig.sim.requestsTo("login").value(0).field("csrf_token"), rig.session.CsrfToken());
         } else {
-            QCOMPARE(rig.state.CsrfToken, QStringLiteral("0"));
+            QCOMPARE(rig.session.CsrfToken(), QStringLiteral("0"));
             QVERIFY(rig.sim.requestsTo("login").isEmpty());
         }
         QCOMPARE(setting("login"), QStringLiteral("<missing>"));
@@ -185,13 +185,13 @@ private slots:
         QFETCH(QString, password);
         Rig rig;
         rig.type(login, password);
-        rig.state.CsrfToken = "earlier";
+        rig.session.setCsrfToken("earlier");
 
         rig.signIn();
 
         QVERIFY(rig.sim.requests().isEmpty());
         QCOMPARE(messageTexts(), QStringList());
-        QCOMPARE(rig.state.CsrfToken, QStringLiteral("earlier"));
+        QCOMPARE(rig.session.CsrfToken(), QStringLiteral("earlier"));
     }
 
     void buttonIsDisabledWhileSigningIn() {

@@ -13,12 +13,12 @@ private slots:
         rig.type(Login, Password);
         rig.signIn();
         QVERIFY(rig.target.calls.contains("shown"));
-        const QString sessionId = rig.state.SessionId;
+        const QString sessionId = rig.session.SessionId();
         rig.target.calls.clear();
 
         QCoro::waitFor(rig.controller->Label5Click());
 
-        QVERIFY(rig.state.SignedOut);
+        QVERIFY(rig.session.SignedOut());
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
         QVERIFY(rig.form().isVisible());
         // The password is typed anew; the e-mail stays.
@@ -46,7 +46,7 @@ private slots:
 
         QCoro::waitFor(rig.controller->Label5Click());
 
-        QVERIFY(rig.state.SignedOut);
+        QVERIFY(rig.session.SignedOut());
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
         QVERIFY(rig.form().isVisible());
         QCOMPARE(messageTexts(), QStringList{"Отсутствует связь с сервером2\n\r"});

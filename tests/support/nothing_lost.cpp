@@ -137,7 +137,7 @@ void NothingLost::onRequest(const chatsim::RecordedRequest &request) {
     const QString path = shortPath(request.path);
     SlotTrack *slot = nullptr;
     // The exit's logout goes on the main slot; the sign-out's is a direct request.
-    if (kMainSlotPaths.contains(path) || (path == kLogoutPath && console_.state.ExitRequested))
+    if (kMainSlotPaths.contains(path) || (path == kLogoutPath && console_.session.ExitRequested()))
         slot = &main_;
     else if (path == kOpenPath)
         slot = &second_;

@@ -21,7 +21,7 @@ public:
 
 struct Rig : SimFixture {
     StillView view;
-    PollCycle cycle{state, *api, view};
+    PollCycle cycle{state, session, *api, view};
 
     Rig() {
         cycle.setIntervalMs(3600 * 1000); // ticks are driven by the test
@@ -114,14 +114,14 @@ private slots:
         QSignalSpy presence(&rig.cycle, &PollCycle::presenceChanged);
         rig.view.idle = 179'000;
         rig.tick();
-        QVERIFY(rig.state.PresenceOnline);
+        QVERIFY(rig.cycle.counters().PresenceOnline);
         rig.view.idle = 181'500; // the cursor never moved either way: only the monitor counts
         rig.tick();
-        QVERIFY(!rig.state.PresenceOnline);
+        QVERIFY(!rig.cycle.counters().PresenceOnline);
         QCOMPARE(rig.sim.requestsTo(QStringLiteral("keep-away")).size(), 1);
         rig.view.idle = 400;
         rig.tick();
-        QVERIFY(rig.state.PresenceOnline);
+        QVERIFY(rig.cycle.counters().PresenceOnline);
         QCOMPARE(presence.size(), 2);
     }
 };

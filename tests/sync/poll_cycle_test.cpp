@@ -65,7 +65,7 @@ private:
 
 struct Rig : SimFixture {
     RecordingView view{state};
-    PollCycle cycle{state, *api, view};
+    PollCycle cycle{state, session, *api, view};
     bool exited = false;
 
     Rig() {
@@ -289,14 +289,14 @@ private slots:
         // a second update.
         rig.sim.setDelayMs(3000);
         rig.sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Delay, 1);
-        const int timerId = rig.state.PollTimerId;
+        const int timerId = rig.cycle.counters().PollTimerId;
         QCoro::Task<> first = rig.cycle.PollTimerProc();
         QTRY_VERIFY(rig.count(QStringLiteral("user/open")) == 1);
         QVERIFY(rig.cycle.isBusy());
         rig.view.cursor = QPoint(30, 30);
         rig.tick();
-        QCOMPARE(rig.state.IdleTicks, 0); // its presence step ran
-        QCOMPARE(rig.state.PollTimerId, timerId + 2);
+        QCOMPARE(rig.cycle.counters().IdleTicks, 0); // its presence step ran
+        QCOMPARE(rig.cycle.counters().PollTimerId, timerId + 2);
         QCoro::waitFor(first);
         QVERIFY(!rig.cycle.isBusy());
         QCOMPARE(rig.count(QStringLiteral("operator/update")), 1);
@@ -307,7 +307,7 @@ private slots:
 
     void exitPostsTheLogoutThenEnds() {
         Rig rig;
-        rig.state.ExitRequested = true;
+        rig.session.requestExit();
         rig.tick();
         QVERIFY(rig.exited);
         QVERIFY(rig.view.trayRemoved);
@@ -322,16 +322,16 @@ private slots:
         Rig rig;
         rig.cycle.setIntervalMs(1000);
         rig.cycle.start();
-        const int id = rig.state.PollTimerId;
+        const int id = rig.cycle.counters().PollTimerId;
         QVERIFY(rig.cycle.isRunning());
-        rig.state.SignedOut = true;
+        rig.session.signOut();
         rig.tick();
         QVERIFY(!rig.cycle.isRunning());
-        rig.state.SignedOut = false;
+        rig.session.start(true);
         rig.cycle.start();
         rig.cycle.start(); // a second start never makes a second timer
         QVERIFY(rig.cycle.isRunning());
-        QCOMPARE(rig.state.PollTimerId, id - 2);
+        QCOMPARE(rig.cycle.counters().PollTimerId, id - 2);
         QCOMPARE(rig.cycle.findChildren<QTimer *>().size(), 1);
     }
 
@@ -347,7 +347,7 @@ private slots:
 
         // The cursor moved once at the first tick; 180 still ticks keep the operator online.
         rig.sim.clearRequests();
-        rig.state.IdleTicks = 0;
+        rig.cycle.counters().IdleTicks = 0;
         for (int i = 0; i < 180; ++i)
             rig.tick();
         QVERIFY(rig.view.online);

@@ -35,7 +35,7 @@ public:
 struct Rig : SimFixture {
     VisitorsPage page{state, nullptr};
     PageView view{state};
-    PollCycle cycle{state, *api, view};
+    PollCycle cycle{state, session, *api, view};
     QDateTime now = kNow;
 
     Rig() {
@@ -205,13 +205,12 @@ private slots:
         rig.apply(Answer({}, QJsonArray{OpElement(3, "В сети"), OpElement(5, "В сети")}));
         rig.apply(Answer({}, second));
         const TOperators expected = ParseOps(QJsonObject{{"ops", second}});
-        for (const TOperators &listed : {rig.state.Operators.list(), rig.state.Operators.parsed()}) {
-            QCOMPARE(listed.size(), expected.size());
-            for (qsizetype i = 0; i < expected.size(); ++i) {
-                QCOMPARE(listed.at(i).id, expected.at(i).id);
-                QCOMPARE(listed.at(i).status, expected.at(i).status);
-                QCOMPARE(listed.at(i).sitesdepts.size(), 1);
-            }
+        const TOperators &listed = rig.state.Operators.list();
+        QCOMPARE(listed.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(listed.at(i).id, expected.at(i).id);
+            QCOMPARE(listed.at(i).status, expected.at(i).status);
+            QCOMPARE(listed.at(i).sitesdepts.size(), 1);
         }
     }
 

@@ -311,7 +311,6 @@ private slots:
         QVERIFY(tray->icon().pixmap(64).toImage() != badged);
 
         // The presence shows as the poll cycle reports it.
-        state().PresenceOnline = false;
         form4().setPresence(false);
         QCOMPARE(tray->toolTip(), QStringLiteral("Velmora 1.43\nНепрочитанных диалогов: 2\nОтошёл"));
 

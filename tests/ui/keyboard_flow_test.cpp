@@ -1,6 +1,6 @@
 // Moving between conversations by keys, and Escape on the notice, in a real main window.
 #include "kit/fonts.h"
-#include "service/chat_api.h"
+#include "support/window_rig.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
@@ -30,47 +30,42 @@ TUserDialog dialog(qint32 id) {
 class KeyboardFlowTest : public QObject {
     Q_OBJECT
 
-    AppState state;
-    std::unique_ptr<ChatClient> client;
-    std::unique_ptr<RequestSlot> mainSlot, secondSlot;
-    std::unique_ptr<ChatApi> api;
-    std::unique_ptr<TForm4> form;
+    std::unique_ptr<test::WindowRig> rig;
+    TForm4 *form = nullptr;
     std::unique_ptr<TForm6> notice;
 
     // The conversation shown after `keys` are pressed where the focus is.
     qint32 press(const QKeySequence &keys) {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
         QTest::keySequence(target, keys);
-        return state.Conversations.shownId();
+        return rig->state.Conversations.shownId();
     }
 
 private slots:
     void initTestCase() {
         registerFonts();
-        client = std::make_unique<ChatClient>(ServerConfig{});
-        mainSlot = std::make_unique<RequestSlot>(*client);
-        secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        form = std::make_unique<TForm4>(state, *api);
+        rig = std::make_unique<test::WindowRig>();
+        form = &rig->form;
         notice = std::make_unique<TForm6>();
         form->setNotice(notice.get());
         // Rows from the top: 4, 3, 2, 1.
         for (qint32 id : {1, 2, 3, 4})
-            state.Conversations.insert(dialog(id));
+            rig->state.Conversations.insert(dialog(id));
         notice->hide();
         form->show();
         form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form));
     }
     void cleanupTestCase() {
-        form.reset();
+        form = nullptr;
+        rig.reset();
         notice.reset();
     }
 
     // From no shown conversation, forward starts at the top and back at the bottom; both wrap, and the
     // keys work from the message box that showing a conversation focuses.
     void stepping() {
-        state.Conversations.clearShown();
+        rig->state.Conversations.clearShown();
         QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key_Tab)), 4);
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet4);
         QTRY_VERIFY(form->chatPage->Memo1->hasFocus());
@@ -80,7 +75,7 @@ private slots:
         QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::Key_Tab)), 4);
         QCOMPARE(press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)), 1);
         QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Up)), 2);
-        state.Conversations.clearShown();
+        rig->state.Conversations.clearShown();
         QCOMPARE(press(QKeySequence(Qt::ALT | Qt::Key_Up)), 1);
     }
 
@@ -111,7 +106,7 @@ private slots:
         QTRY_VERIFY(!notice->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(form->chatPage->Memo1->toPlainText(), QStringLiteral("черновик"));
-        QCOMPARE(state.Conversations.shownId(), 2);
+        QCOMPARE(rig->state.Conversations.shownId(), 2);
     }
 };
 

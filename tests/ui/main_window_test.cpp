@@ -1,7 +1,7 @@
 // The main window's frame: places and looks of its controls, the content area on resize, page
 // navigation, the sites list without the network, the filter menus, closing and the tray icon.
 #include "kit/owner_drawn_menu.h"
-#include "service/chat_api.h"
+#include "support/window_rig.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
 #include "windows/operators_page.h"
@@ -24,11 +24,8 @@ using namespace velmora;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AppState> state; // new for every test
-    std::unique_ptr<ChatClient> client;
-    std::unique_ptr<RequestSlot> mainSlot, secondSlot;
-    std::unique_ptr<ChatApi> api;
-    std::unique_ptr<TForm4> form;
+    std::unique_ptr<test::WindowRig> rig; // new for every test
+    TForm4 *form = nullptr;
 
     QWidget *control(const QString &name) {
         auto *widget = form->findChild<QWidget *>(name);
@@ -42,16 +39,15 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        state = std::make_unique<AppState>();
-        client = std::make_unique<ChatClient>(ServerConfig{});
-        mainSlot = std::make_unique<RequestSlot>(*client);
-        secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, *state, *mainSlot, *secondSlot);
-        form = std::make_unique<TForm4>(*state, *api);
+        rig = std::make_unique<test::WindowRig>();
+        form = &rig->form;
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        form = nullptr;
+        rig.reset();
+    }
 
     void creationState() {
         QCOMPARE(form->objectName(), QStringLiteral("Form4"));
@@ -59,8 +55,8 @@ private slots:
         QCOMPARE(form->size(), QSize(1133, 631));
         QCOMPARE(form->font().pixelSize(), 11);
         QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet3);
-        QVERIFY(!state->AllowClose);
-        QVERIFY(!state->ExitRequested);
+        QVERIFY(!rig->session.AllowClose());
+        QVERIFY(!rig->session.ExitRequested());
         QCOMPARE(form->trayIcon()->toolTip(), QStringLiteral("Velmora 1.43\nВ сети"));
         QVERIFY(!form->trayIcon()->icon().isNull());
         const QStringList pages{"TabSheet0", "TabSheet2", "TabSheet3", "TabSheet1", "TabSheet4"};
@@ -182,7 +178,7 @@ private slots:
             QCoreApplication::sendPostedEvents();
         }
         QWidget *widget = control(name);
-        QWidget *parent = ancestor == QLatin1String("Form4") ? form.get() : control(ancestor);
+        QWidget *parent = ancestor == QLatin1String("Form4") ? form : control(ancestor);
         QVERIFY(widget && parent);
         const QRect actual = placeIn(widget, parent);
         QCOMPARE(actual.topLeft(), rect.topLeft());
@@ -256,7 +252,7 @@ private slots:
             TUserDialog d;
             d.id = id;
             d.name = QStringLiteral("Гость %1").arg(id);
-            state->Conversations.insert(d);
+            rig->state.Conversations.insert(d);
         }
         ScrollBox *box = form->ScrollBox1;
         const QRect inner = box->rect().adjusted(2, 2, -2, -2);
@@ -335,7 +331,7 @@ private slots:
 
     void signOutLabelAsksForSignOut() {
         int asked = 0;
-        connect(form.get(), &TForm4::signOutRequested, this, [&] { ++asked; });
+        connect(form, &TForm4::signOutRequested, this, [&] { ++asked; });
         QTest::mouseClick(form->Label5, Qt::LeftButton);
         QCOMPARE(asked, 1);
     }
@@ -484,16 +480,16 @@ private slots:
     }
     void closingOnlyAsksForTheExit() {
         QFETCH(bool, hidden);
-        QSignalSpy ended(form.get(), &TForm4::closed);
+        QSignalSpy ended(form, &TForm4::closed);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QVERIFY(state->ExitRequested);
-        QVERIFY(!state->AllowClose);
+        QVERIFY(rig->session.ExitRequested());
+        QVERIFY(!rig->session.AllowClose());
         QCOMPARE(ended.size(), 0);
         if (hidden)
             form->HideForm4Click();
         form->Exit1Click();
-        QVERIFY(state->AllowClose);
+        QVERIFY(rig->session.AllowClose());
         QVERIFY(!form->isVisible());
         QCOMPARE(ended.size(), 1);
     }
@@ -529,7 +525,7 @@ private slots:
         QCOMPARE(form->Label20->text(), QStringLiteral("Анна"));
         QCOMPARE(form->Memo3->toPlainText(), QStringLiteral("{\"id\":\"3\"}"));
         int started = 0;
-        connect(form.get(), &TForm4::pollCycleStartRequested, this, [&] { ++started; });
+        connect(form, &TForm4::pollCycleStartRequested, this, [&] { ++started; });
         form->hideMain();
         QVERIFY(!form->isVisible());
         form->showSignedIn();

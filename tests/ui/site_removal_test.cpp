@@ -1,5 +1,6 @@
 // Removing a site from the home page against the simulator: the request, the boxes placed again,
 // the filter menus, a failed post, duplicate addresses and the confirmation through the context menu.
+#include "actions/conversation_actions.h"
 #include "kit/owner_drawn_menu.h"
 #include "service/sim_fixture.h"
 #include "windows/main_window.h"
@@ -18,6 +19,7 @@ class SiteRemovalTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SimFixture> fx;
+    std::unique_ptr<ConversationActions> actions;
     std::unique_ptr<TForm4> form;
 
     // Signs in and lists the sites (id, address) as a sign-in does.
@@ -43,12 +45,14 @@ class SiteRemovalTest : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
-        form = std::make_unique<TForm4>(fx->state, *fx->api);
+        actions = std::make_unique<ConversationActions>(fx->state, fx->session, *fx->api);
+        form = std::make_unique<TForm4>(fx->state, fx->session, *actions, *fx->api);
         form->show();
         form->Label2Click();
     }
     void cleanup() {
         form.reset();
+        actions.reset();
         fx.reset();
     }
 
@@ -59,7 +63,7 @@ private slots:
         const auto posts = fx->sim.requestsTo(QStringLiteral("/api-chat/deletesite.php"));
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].fieldNames(), QStringList({"csrf_token", "siteid"}));
-        QCOMPARE(posts[0].field(QStringLiteral("csrf_token")), fx->state.CsrfToken);
+        QCOMPARE(posts[0].field(QStringLiteral("csrf_token")), fx->session.CsrfToken());
         QCOMPARE(posts[0].field(QStringLiteral("siteid")), QStringLiteral("22"));
         QVERIFY(!fx->sim.world().site(QStringLiteral("22")));
 

@@ -2,6 +2,7 @@
 // automatic sign-in deciding between the main window and the sign-in window.
 #include "kit/owner_drawn_menu.h"
 #include "session/session_rig.h"
+#include "support/window_rig.h"
 #include "windows/autostart.h"
 #include "windows/main_window.h"
 #include "windows/sites_page.h"
@@ -24,27 +25,21 @@ struct Console {
         sim.world().addSite(QStringLiteral("13"), QStringLiteral("b.example"));
         sim.world().addOperator(5, QStringLiteral("Анна"));
         sim.world().addAccount(Login, Password, 5);
-        client = std::make_unique<ChatClient>(ServerConfig{.apiHost = sim.apiHost(),
-                                                           .consoleHost = sim.consoleHost(),
-                                                           .webHost = sim.apiHost(),
-                                                           .caFile = sim.caFile()});
-        mainSlot = std::make_unique<RequestSlot>(*client);
-        secondSlot = std::make_unique<RequestSlot>(*client);
-        api = std::make_unique<ChatApi>(*client, state, *mainSlot, *secondSlot);
-        form4 = std::make_unique<TForm4>(state, *api);
-        session = std::make_unique<SessionController>(state, *api);
+        window = std::make_unique<velmora::test::WindowRig>(ServerConfig{.apiHost = sim.apiHost(),
+                                                                         .consoleHost = sim.consoleHost(),
+                                                                         .webHost = sim.apiHost(),
+                                                                         .caFile = sim.caFile()});
+        form4 = &window->form;
+        session = std::make_unique<SessionController>(window->state, window->session, window->api);
         form4->followSession(*session);
         screen = std::make_unique<SignInScreen>(*session);
-        QObject::connect(form4.get(), &TForm4::pollCycleStartRequested, [this] { ++pollStarts; });
+        QObject::connect(form4, &TForm4::pollCycleStartRequested, [this] { ++pollStarts; });
         form4->show(); // as the event loop does when it starts
     }
 
     chatsim::ChatSim sim;
-    AppState state;
-    std::unique_ptr<ChatClient> client;
-    std::unique_ptr<RequestSlot> mainSlot, secondSlot;
-    std::unique_ptr<ChatApi> api;
-    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<velmora::test::WindowRig> window;
+    TForm4 *form4 = nullptr;
     std::unique_ptr<SessionController> session;
     std::unique_ptr<SignInScreen> screen;
     int pollStarts = 0;
@@ -112,7 +107,7 @@ private slots:
         QCOMPARE(menuCaptions(form.Departments), QStringList({"-", "Все отделы"}));
         QVERIFY(form.Memo3->toPlainText().startsWith(u'{'));
         QCOMPARE(console.pollStarts, 1);
-        QVERIFY(!console.state.ExitRequested);
+        QVERIFY(!console.window->session.ExitRequested());
     }
 
     // A refusal with "code" signs nobody in and says why when the server gave a reason; the sign-in
