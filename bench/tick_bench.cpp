@@ -2,7 +2,7 @@
 // recorded once per size from the simulator over TLS, then parsed and applied to a real main window.
 
 #include "actions/conversation_actions.h"
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
 #include "service/session_cookie.h"
@@ -227,7 +227,6 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     // The open conversations are already in the column, as after their opening.
     for (const TUserDialog &d : ParseDialogs(ParseAnswerObject(rec.first))) {
         TUserDialog entry = d;
-        entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
         rig.state.Conversations.insert(entry);
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.

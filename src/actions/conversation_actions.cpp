@@ -1,11 +1,9 @@
 #include "actions/conversation_actions.h"
 
-#include "document/message_blocks.h"
 #include "document/prepare_message.h"
+#include "document/transcript_markup.h"
 #include "model/conversation_entry.h"
-#include "model/transcript_body.h"
 #include "service/chat_api.h"
-#include "service/json_access.h"
 #include "session/session.h"
 #include "sync/answer_parsers.h"
 #include "sync/local_time.h"
@@ -26,6 +24,9 @@ const QString kBanComment = QStringLiteral("Не желательный поль
 ConversationActions::ConversationActions(AppState &state, const Session &session, ChatApi &api,
                                          QObject *parent)
     : QObject(parent), state_(state), session_(session), api_(api) {
+    connect(&api_.messages(), &MessageQueue::sent, this, [this](const OutgoingMessage &message) {
+        state_.Conversations.delivered(message.userid, message.messageId);
+    });
     connect(&api_.messages(), &MessageQueue::failed, this,
             [this](const OutgoingMessage &message) { giveBack(message, true); });
     connect(&api_.messages(), &MessageQueue::withdrawn, this,
@@ -69,18 +70,18 @@ QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QSt
     const QString text = PrepareMessageText(lines);
     // The time is written while the lines are processed, so an empty box leaves it empty.
     const QString timeText = lines.isEmpty() ? QString() : now;
-    const QString block = OperatorBlock(timeText, session_.OperatorName(), text);
-    state_.Conversations.appendOwnBlock(recipient, block);
+    const quint64 shown =
+        state_.Conversations.appendOwn(recipient, ownMessage(timeText, session_.OperatorName(), text));
     // Taken now, posted in its turn: a send pressed while another posts waits behind it. (A named
     // message: g++ 12 destroys a braced temporary handed to a coroutine twice.)
-    OutgoingMessage message{.userid = recipient, .msg = text, .typed = typed, .block = block};
+    OutgoingMessage message{.userid = recipient, .msg = text, .typed = typed, .messageId = shown};
     co_await api_.messages().send(std::move(message));
 }
 
 void ConversationActions::giveBack(const OutgoingMessage &message, bool tell) {
     if (tell && message.generation == session_.SessionGeneration())
         emit connectionLost();
-    state_.Conversations.giveBack(message.userid, message.typed, message.block);
+    state_.Conversations.giveBack(message.userid, message.typed, message.messageId);
 }
 
 void ConversationActions::dropConversation(qint32 id) {
@@ -145,15 +146,7 @@ QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::f
     if (session_.SessionGeneration() != generation)
         co_return ActionOutcome::Stale; // opened in a session that has ended: nothing joins the next one
 
-    QString blocks;
-    try {
-        for (const TStartOTUDItem &m : messages)
-            blocks += MessageBlock(KindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
-    } catch (const AnswerError &error) {
-        emit openFailed(QString::fromUtf8(error.what()));
-        co_return ActionOutcome::Failed;
-    }
-    TUserDialog entry = cardDialog(user, comment(), kTranscriptOpening + blocks + kTranscriptClosing);
+    TUserDialog entry = cardDialog(user, comment(), CardMessages(messages));
     // The transcript holds every message the opening returned, also those written after the card was
     // filled: the next update must ask only for what is newer, or those would come twice.
     for (const TStartOTUDItem &m : messages)

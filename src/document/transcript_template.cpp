@@ -1,6 +1,6 @@
 #include "document/transcript_template.h"
 
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

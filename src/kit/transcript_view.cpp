@@ -1,6 +1,6 @@
 #include "kit/transcript_view.h"
 
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "document/transcript_template.h"
 #include "kit/transcript_page.h"
 
@@ -58,8 +58,7 @@ void restrictSettings(QWebEngineSettings *settings) {
 
 } // namespace
 
-TranscriptView::TranscriptView(const QString &webHost, QWidget *parent)
-    : QWebEngineView(parent), body_(kTranscriptOpening + kTranscriptClosing) {
+TranscriptView::TranscriptView(const QString &webHost, QWidget *parent) : QWebEngineView(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
     setAcceptDrops(false);
     webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
@@ -73,9 +72,9 @@ QWebEnginePage *TranscriptView::page() {
     page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
     setPage(page_);
     connect(page_, &QWebEnginePage::loadFinished, this, &TranscriptView::onLoadFinished);
-    // The template holds an empty transcript; what the copy gained meanwhile follows once it has loaded.
-    if (body_ != kTranscriptOpening + kTranscriptClosing) {
-        pending_.append(QStringLiteral("document.body.innerHTML=%1;").arg(jsString(body_)));
+    // The template holds an empty transcript; what the source holds follows once it has loaded.
+    if (const QString body = ReadTranscript(); body != kTranscriptOpening + kTranscriptClosing) {
+        pending_.append(QStringLiteral("document.body.innerHTML=%1;").arg(jsString(body)));
         pending_.append(QStringLiteral("window.scrollBy(0,100000);"));
     }
     page_->armInitialLoad();
@@ -95,36 +94,27 @@ void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
         page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
 }
 
+QString TranscriptView::ReadTranscript() const {
+    return source_ ? source_() : kTranscriptOpening + kTranscriptClosing;
+}
+
 void TranscriptView::ShowTranscript(const QString &body) {
-    body_ = body;
     push(QStringLiteral("document.body.innerHTML=%1;").arg(jsString(body)));
     ScrollTranscriptToEnd();
 }
 
 void TranscriptView::AppendTranscript(const QString &blocks) {
-    const qsizetype closing = kTranscriptClosing.size();
-    if (body_.size() < closing) {
-        // Nothing of the transcript box is left to insert into: the body becomes the blocks alone.
-        ShowTranscript(blocks + kTranscriptClosing);
-        return;
-    }
-    body_ = AppendToTranscript(body_, blocks);
     push(QStringLiteral("(function(){var m=document.getElementById('mainform');"
                         "if(m)m.insertAdjacentHTML('beforeend',%1);})();")
              .arg(jsString(blocks)));
     ScrollTranscriptToEnd();
 }
 
-void TranscriptView::MarkUndelivered(const QString &block) {
-    qsizetype index = 0;
-    const qsizetype at = UndeliveredMarkPosition(body_, block, &index);
-    if (at < 0)
-        return;
-    body_.insert(at, undeliveredMark());
-    // The page holds the same operator blocks in the same order: mark the one at that index.
-    push(QStringLiteral("(function(){var b=document.querySelectorAll('div.style8')[%1];"
-                        "if(b)b.insertAdjacentHTML('beforeend',%2);})();")
-             .arg(QString::number(index), jsString(undeliveredMark())));
+void TranscriptView::replaceBlock(qsizetype index, const QString &block) {
+    // The blocks are the mainform block's children, one per message, in the source's order.
+    push(QStringLiteral("(function(){var m=document.getElementById('mainform');"
+                        "var b=m&&m.children[%1];if(b)b.outerHTML=%2;})();")
+             .arg(QString::number(index), jsString(block)));
 }
 
 void TranscriptView::ScrollTranscriptToEnd() {
@@ -142,7 +132,7 @@ void TranscriptView::CallFoo(const QString &S, int I, const QString &T) {
 
 void TranscriptView::push(const QString &script) {
     if (!page_)
-        return; // the copy holds the change; the page starts from the copy
+        return; // the source holds the change; the page starts from the source
     if (loaded_)
         page_->runJavaScript(script);
     else

@@ -4,30 +4,37 @@
 #include <QStringList>
 #include <QWebEngineView>
 
+#include <functional>
+
 namespace velmora {
 
 class TranscriptPage;
 
 // The transcript view (WebBrowser1): the template is loaded once; afterwards only the body's markup
-// changes. The view keeps its own copy of the body it wrote, which is what ReadTranscript returns.
-// The page, and with it the web engine and its processes, is made when the view is first shown (or
-// its page asked for): a console that shows no conversation never starts them. Until then only the
-// copy changes; the page starts from it. Changes made before the page has loaded are queued and
-// applied, in order, once it has.
+// changes. The view keeps no copy of the body: what it shows is its source's (the shown conversation's
+// transcript as the model holds it), and each change of the source is pushed to the page as it
+// happens. The page, and with it the web engine and its processes, is made when the view is first
+// shown (or its page asked for): a console that shows no conversation never starts them; the page
+// then starts from the source. Changes made before the page has loaded are queued and applied, in
+// order, once it has.
 class TranscriptView : public QWebEngineView {
     Q_OBJECT
 public:
     // `webHost` is the product web host ("https://host"), base of the template's border images.
     explicit TranscriptView(const QString &webHost, QWidget *parent = nullptr);
 
-    // The body markup the view holds.
-    QString ReadTranscript() const { return body_; }
-    // Replaces the body with `body`, then scrolls to the end.
+    // Where the body comes from: the page starts from it, and ReadTranscript reads it. Without a
+    // source the view shows the empty transcript.
+    void setSource(std::function<QString()> body) { source_ = std::move(body); }
+    // The body markup the view shows: its source's.
+    QString ReadTranscript() const;
+    // The source now holds `body`: the page's body becomes it, then scrolls to the end.
     void ShowTranscript(const QString &body);
-    // Adds `blocks` at the end of the mainform block, then scrolls to the end.
+    // The source grew by `blocks` at its end: the page adds them at the end of the mainform block,
+    // then scrolls to the end.
     void AppendTranscript(const QString &blocks);
-    // Marks the last unmarked copy of the operator's `block` as not delivered, where it stands.
-    void MarkUndelivered(const QString &block);
+    // The source's block at `index` (0 the first) now reads `block`: the page's block there follows.
+    void replaceBlock(qsizetype index, const QString &block);
     // Scrolls the page 100000 pixels down.
     void ScrollTranscriptToEnd();
     // Runs the page's doupdate(S, I, T) with every double quote of S turned into an apostrophe;
@@ -55,7 +62,7 @@ private:
     TranscriptPage *page_ = nullptr;
     QString webHost_; // "https://host[:port]", no final "/"
     QList<QSslCertificate> webHostAuthorities_;
-    QString body_;
+    std::function<QString()> source_;
     QStringList pending_;
     bool loaded_ = false;
 };

@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript) {
+TUserDialog cardDialog(const TUserSB &user, const QString &comment, const TranscriptMessages &messages) {
     TUserDialog entry;
     entry.id = user.id;
     entry.newmsgcnt = QString();
@@ -18,7 +18,7 @@ TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QStrin
     entry.pageviews = user.pageviews;
     entry.visits = user.visits;
     entry.optypemsg = kGreeting;
-    entry.innerHTML = transcript;
+    entry.messages = messages;
     entry.msgtime = user.msgtime;
     entry.visittime = user.visittime;
     return entry;

@@ -11,8 +11,8 @@ inline const UiText kPhonePlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Т�
 inline const UiText kCommentPlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Добавить комментарий")};
 
 // The entry that starts a conversation from the visitor card: the visitor's name (the IP when there is
-// none), `comment`, `transcript` (opening, blocks, closing), the greeting as the draft, the rest from
+// none), `comment`, the messages so far as its transcript, the greeting as the draft, the rest from
 // `user`.
-TUserDialog cardDialog(const TUserSB &user, const QString &comment, const QString &transcript);
+TUserDialog cardDialog(const TUserSB &user, const QString &comment, const TranscriptMessages &messages);
 
 } // namespace velmora

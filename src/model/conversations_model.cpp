@@ -1,7 +1,6 @@
 #include "model/conversations_model.h"
 
 #include "model/app_state.h"
-#include "model/transcript_body.h"
 #include "model/ui_text.h"
 #include "model/unread_count.h"
 
@@ -45,11 +44,18 @@ TUserDialog *ConversationsModel::entry(qint32 id) {
     return pos < 0 ? nullptr : &list_.users[pos];
 }
 
+TranscriptMessages ConversationsModel::stamped(TranscriptMessages messages) {
+    for (TranscriptMessage &message : messages)
+        message.id = ++lastMessageId_;
+    return messages;
+}
+
 void ConversationsModel::insert(const TUserDialog &added) {
     TUserDialog *listed = entry(added.id);
     if (!listed) {
         list_.userscount += 1;
         list_.users.append(added);
+        list_.users.last().messages = stamped(added.messages);
         emit this->added(added.id);
         reportWriter(added);
         if (!added.newmsgcnt.isEmpty()) {
@@ -63,7 +69,7 @@ void ConversationsModel::insert(const TUserDialog &added) {
     const QString shownEmail = listed->email;
     TUserDialog kept = added;
     kept.optypemsg = listed->optypemsg;
-    kept.innerHTML = listed->innerHTML;
+    kept.messages = listed->messages;
     kept.msgtime = listed->msgtime;
     *listed = kept;
     reportWriter(added);
@@ -82,13 +88,15 @@ void ConversationsModel::merge(const TUserDialog &update) {
         return; // not one of ours
     // The draft and the visit time are the console's own; a new message must not wipe them.
     TUserDialog merged = update;
-    merged.innerHTML = AppendToTranscript(listed->innerHTML, update.msgs);
+    merged.messages = std::move(listed->messages);
+    const qsizetype first = merged.messages.size();
+    merged.messages += stamped(update.msgs);
     merged.optypemsg = listed->optypemsg;
     merged.visittime = listed->visittime;
-    *listed = merged;
+    *listed = std::move(merged);
     if (shownId_ == update.id)
         detailsId_ = update.id;
-    emit transcriptAppended(update.id, update.msgs, true);
+    emit transcriptAppended(update.id, first, true);
     emit rowChanged(update.id);
     reportWriter(update);
     if (!update.newmsgcnt.isEmpty()) {
@@ -137,23 +145,48 @@ void ConversationsModel::drop(qint32 id) {
     emit removed(id);
 }
 
-void ConversationsModel::appendOwnBlock(qint32 id, const QString &block) {
+quint64 ConversationsModel::appendOwn(qint32 id, TranscriptMessage message) {
     TUserDialog *listed = entry(id);
     if (!listed)
-        return;
-    listed->innerHTML = AppendToTranscript(listed->innerHTML, block);
-    emit transcriptAppended(id, block, false);
+        return 0;
+    message.id = ++lastMessageId_;
+    const qsizetype first = listed->messages.size();
+    listed->messages.append(std::move(message));
+    emit transcriptAppended(id, first, false);
     emit answered(id);
+    return lastMessageId_;
+}
+
+namespace {
+
+TranscriptMessage *findMessage(TUserDialog *conversation, quint64 messageId) {
+    if (!conversation || messageId == 0)
+        return nullptr;
+    // The operator's own messages stand near the end.
+    for (qsizetype i = conversation->messages.size() - 1; i >= 0; --i)
+        if (conversation->messages.at(i).id == messageId)
+            return &conversation->messages[i];
+    return nullptr;
+}
+
+} // namespace
+
+void ConversationsModel::delivered(qint32 id, quint64 messageId) {
+    if (TranscriptMessage *message = findMessage(entry(id), messageId))
+        message->delivery = Delivery::Sent; // shown as it was while pending
 }
 
 void ConversationsModel::reportWriter(const TUserDialog &update) {
-    if (update.lastWriter == Writer::Visitor)
+    if (update.msgs.isEmpty())
+        return;
+    const MessageKind newest = update.msgs.constLast().kind;
+    if (newest == MessageKind::Visitor)
         emit unanswered(update.id);
-    else if (update.lastWriter == Writer::Operator)
+    else if (newest == MessageKind::Operator)
         emit answered(update.id);
 }
 
-void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString &block) {
+void ConversationsModel::giveBack(qint32 id, const QString &typed, quint64 messageId) {
     TUserDialog *listed = entry(id);
     if (!listed)
         return;
@@ -161,8 +194,11 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, const QString
         listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
     else if (!typed.isEmpty())
         emit shownDraftGivenBack(typed);
-    listed->innerHTML = MarkUndelivered(listed->innerHTML, block);
-    emit blockMarkedUndelivered(id, block);
+    TranscriptMessage *message = findMessage(listed, messageId);
+    if (!message || message->delivery == Delivery::NotDelivered)
+        return;
+    message->delivery = Delivery::NotDelivered;
+    emit messageChanged(id, messageId);
 }
 
 void ConversationsModel::remind(qint32 id) {

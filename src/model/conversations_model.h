@@ -25,11 +25,11 @@ public:
     // How many conversations hold visitor messages the operator has not seen yet.
     int unreadCount() const { return unreadCount_; }
 
-    // Adds conversation `entry` at the end. A conversation already listed takes the entry's details but
-    // keeps the operator's unsent draft, its transcript and the time of its newest message: an answer
-    // read before the conversation was taken here knows neither the operator's own messages nor those
-    // merged since. Raises the notice when a new one comes with unread messages, or a listed one that
-    // is not shown is added again.
+    // Adds conversation `entry` at the end, its transcript `entry.messages`. A conversation already
+    // listed takes the entry's details but keeps the operator's unsent draft, its transcript and the
+    // time of its newest message: an answer read before the conversation was taken here knows neither
+    // the operator's own messages nor those merged since. Raises the notice when a new one comes with
+    // unread messages, or a listed one that is not shown is added again.
     void insert(const TUserDialog &entry);
     // New messages `update.msgs` of a listed conversation: its details become the update's, its
     // transcript grows by them, the draft and the visit time stay. Nothing happens for a conversation
@@ -44,12 +44,15 @@ public:
                const QString &email, const QString &comment);
     // Conversation `id` ends here; when it was shown, nothing is shown.
     void drop(qint32 id);
-    // The operator's own block, shown at once, belongs to conversation `id`'s transcript.
-    void appendOwnBlock(qint32 id, const QString &block);
+    // The operator's own `message`, shown at once, joins conversation `id`'s transcript. Returns the id
+    // it is known by from now on (0: the conversation is not listed, and the message goes nowhere).
+    quint64 appendOwn(qint32 id, TranscriptMessage message);
+    // The server took the operator's message `messageId` of conversation `id`.
+    void delivered(qint32 id, quint64 messageId);
     // A send to `id` failed: its text goes back before the conversation's draft (for the shown one the
-    // page's box holds that draft: shownDraftGivenBack asks it to take the text) and its block is
+    // page's box holds that draft: shownDraftGivenBack asks it to take the text) and its message is
     // marked as not delivered.
-    void giveBack(qint32 id, const QString &typed, const QString &block);
+    void giveBack(qint32 id, const QString &typed, quint64 messageId);
     // Raises the notice for conversation `id` again: its visitor still waits.
     void remind(qint32 id);
     // Every conversation goes (another operator signed in).
@@ -66,25 +69,27 @@ signals:
     void removed(qint32 id);
     // The shown conversation is now `id` (-1: none).
     void shownChanged(qint32 id);
-    // Blocks were added to the transcript of `id`; `fromServer` when they came with an update (the
-    // page's details then follow the conversation's).
-    void transcriptAppended(qint32 id, const QString &blocks, bool fromServer);
+    // Messages were added to the transcript of `id`, from position `first` of its messages on;
+    // `fromServer` when they came with an update (the page's details then follow the conversation's).
+    void transcriptAppended(qint32 id, qsizetype first, bool fromServer);
     // The shown conversation's draft, which the page's box holds, takes `typed` back at its start.
     void shownDraftGivenBack(const QString &typed);
-    // The operator's `block` in the transcript of `id` was marked as not delivered.
-    void blockMarkedUndelivered(qint32 id, const QString &block);
+    // Message `messageId` of the transcript of `id` changed how it shows (it was not delivered).
+    void messageChanged(qint32 id, quint64 messageId);
     // The newest message of conversation `id` is the visitor's: it waits for an answer.
     void unanswered(qint32 id);
     // An operator answered in conversation `id`: the console sent a message, or one came from the server.
     void answered(qint32 id);
     // The incoming notice: `title` with the visitor's name and `site`.
     void noticeRequested(const QString &title, const QString &name, const QString &site);
-    // The visitor of conversation `id` wrote, or asks for a new conversation: `blocks` are the message
-    // blocks that came (empty when none came with it).
-    void visitorWrote(qint32 id, const QString &blocks);
+    // The visitor of conversation `id` wrote, or asks for a new conversation: `arrived` are the messages
+    // that came (none when none came with it).
+    void visitorWrote(qint32 id, const TranscriptMessages &arrived);
 
 private:
     TUserDialog *entry(qint32 id);
+    // `messages` with the ids they are known by from now on.
+    TranscriptMessages stamped(TranscriptMessages messages);
     // Tells who wrote the newest message of `update`.
     void reportWriter(const TUserDialog &update);
     // Counts the conversations with unread messages again; a change is told.
@@ -94,6 +99,7 @@ private:
     qint32 shownId_ = -1;
     qint32 detailsId_ = 0;
     int unreadCount_ = 0;
+    quint64 lastMessageId_ = 0;
 };
 
 // The text a failed send puts back into a draft: the send's lines first, then what was typed since.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/short_text.h"
+#include "model/transcript.h"
 
 #include <QList>
 #include <QString>
@@ -10,30 +11,26 @@ namespace velmora {
 // The draft every new conversation starts with.
 inline const QString kGreeting = QStringLiteral("Здравствуйте, чем я могу вам помочь?");
 
-// Who wrote the newest of a conversation update's messages.
-enum class Writer { None, Visitor, Operator, Other };
-
 // One open conversation ("dialog") of the operator; `id` is the visitor's id.
 struct TUserDialog {
     qint32 id = 0;
-    ShortText<5> newmsgcnt;           // unread count as the server writes it
-    ShortText<255> name;              // visitor's name
-    ShortText<255> phone;             // visitor's phone
-    ShortText<255> email;             // visitor's e-mail
-    QString comment;                  // operator's comment on the visitor
-    ShortText<35> ip;                 // visitor's IP address
-    ShortText<255> urlfrom;           // page the visitor came from ("refferer")
-    ShortText<255> urlto;             // site the visitor came to ("urlsite")
-    ShortText<255> view;              // page being viewed ("watch")
-    ShortText<15> onsitetime;         // time on the site, as text
-    ShortText<15> pageviews;          // pages viewed, as text
-    ShortText<15> visits;             // visits, as text
-    QString optypemsg = kGreeting;    // the operator's unsent draft
-    QString innerHTML;                // transcript body; ends with "</div></div>"
-    ShortText<35> msgtime;            // newest message time, exactly as the server wrote it ("lastmsgtime")
-    ShortText<35> visittime;          // last visit time; set only when the card starts the conversation
-    QString msgs;                     // message blocks built from the answer (parse results only)
-    Writer lastWriter = Writer::None; // who wrote the newest of `msgs` (parse results only)
+    ShortText<5> newmsgcnt;        // unread count as the server writes it
+    ShortText<255> name;           // visitor's name
+    ShortText<255> phone;          // visitor's phone
+    ShortText<255> email;          // visitor's e-mail
+    QString comment;               // operator's comment on the visitor
+    ShortText<35> ip;              // visitor's IP address
+    ShortText<255> urlfrom;        // page the visitor came from ("refferer")
+    ShortText<255> urlto;          // site the visitor came to ("urlsite")
+    ShortText<255> view;           // page being viewed ("watch")
+    ShortText<15> onsitetime;      // time on the site, as text
+    ShortText<15> pageviews;       // pages viewed, as text
+    ShortText<15> visits;          // visits, as text
+    QString optypemsg = kGreeting; // the operator's unsent draft
+    TranscriptMessages messages;   // the transcript, in time order; its innerHTML is made from it
+    ShortText<35> msgtime;         // newest message time, exactly as the server wrote it ("lastmsgtime")
+    ShortText<35> visittime;       // last visit time; set only when the card starts the conversation
+    TranscriptMessages msgs;       // the messages the answer brought (parse results only)
 };
 
 // The set of open conversations.

@@ -28,7 +28,9 @@ QCoro::Task<bool> MessageQueue::send(OutgoingMessage message) {
     if (!self)
         co_return false;
     queue_.removeFirst();
-    if (!result.ok())
+    if (result.ok())
+        emit sent(message);
+    else
         emit failed(message);
     // Every waiting send wakes in press order; the first in line posts now.
     emit turnEnded();

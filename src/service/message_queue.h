@@ -15,7 +15,7 @@ struct OutgoingMessage {
     qint32 userid = 0;      // the conversation it was written in
     QString msg;            // the prepared text, posted as "msg"
     QString typed;          // the message box's text at the press: given back when the message is not sent
-    QString block;          // the operator's block shown for it in that conversation's transcript
+    quint64 messageId = 0;  // the operator's message shown for it in that conversation's transcript
     quint64 generation = 0; // the session it was written in (set when queued)
 };
 
@@ -41,6 +41,7 @@ public:
     void withdrawWaiting();
 
 signals:
+    void sent(const OutgoingMessage &message);      // posted, and the server took it
     void failed(const OutgoingMessage &message);    // posted, but the post failed
     void withdrawn(const OutgoingMessage &message); // taken out before its turn: never posted
     void idle();                                    // the last message's post ended

@@ -1,6 +1,6 @@
 #include "sync/answer_parsers.h"
 
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "service/json_access.h"
 #include "sync/local_time.h"
 
@@ -54,22 +54,20 @@ qint32 GetJsonInt(const QJsonObject &object, const QString &key) {
     return ToInt32(GetJsonString(object, key));
 }
 
-// The message blocks of one conversation; `byToop` reads each message's author, otherwise every
-// message is the visitor's. `lastWriter` becomes the author of the newest.
-QString ParseMessages(const QJsonObject &element, bool byToop, Writer &lastWriter) {
-    QString blocks;
+// The messages of one conversation; `byToop` reads each message's author, otherwise every message is
+// the visitor's.
+TranscriptMessages ParseMessages(const QJsonObject &element, bool byToop) {
+    TranscriptMessages messages;
     const QJsonArray msgs = GetJsonArray(element, QStringLiteral("msgs"));
+    messages.reserve(msgs.size());
     for (const QJsonValue &value : msgs) {
         const QJsonObject msg = ElementObject(value);
         const QString time = LocalTimeText(Field(msg, QLatin1StringView("dtime")));
         const MessageKind kind =
-            byToop ? KindFromToop(Field(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
-        blocks += MessageBlock(kind, time, Field(msg, QLatin1StringView("msg")));
-        lastWriter = kind == MessageKind::Visitor    ? Writer::Visitor
-                     : kind == MessageKind::Operator ? Writer::Operator
-                                                     : Writer::Other;
+            byToop ? kindFromToop(Field(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
+        messages.append(receivedMessage(kind, time, Field(msg, QLatin1StringView("msg"))));
     }
-    return blocks;
+    return messages;
 }
 
 // One "dialogs"/"requestdialogs" element after its id; short texts are cut on assignment.
@@ -87,11 +85,10 @@ void FillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
     dialog.pageviews = Field(element, QLatin1StringView("pageviews"));
     dialog.visits = Field(element, QLatin1StringView("visits"));
     dialog.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
-    dialog.lastWriter = Writer::None;
-    dialog.msgs = ParseMessages(element, byToop, dialog.lastWriter);
+    dialog.msgs = ParseMessages(element, byToop);
     // A parsed record carries no draft, transcript or visit time of its own.
     dialog.optypemsg.clear();
-    dialog.innerHTML.clear();
+    dialog.messages.clear();
     dialog.visittime = QString();
 }
 
@@ -223,6 +220,14 @@ TStartOTUD ParseUserOpen(const QByteArray &answer) {
     } catch (const AnswerError &) {
         // What was read before the error stays; the rest is dropped.
     }
+    return messages;
+}
+
+TranscriptMessages CardMessages(const TStartOTUD &opened) {
+    TranscriptMessages messages;
+    messages.reserve(opened.size());
+    for (const TStartOTUDItem &m : opened)
+        messages.append(receivedMessage(kindFromToop(m.toop), LocalTimeText(m.dtime), m.msg));
     return messages;
 }
 

@@ -37,6 +37,10 @@ TUserTyping ParseUserTyping(const QJsonObject &answer);
 // element with the fields read so far); an answer that is not JSON gives an empty list.
 TStartOTUD ParseUserOpen(const QByteArray &answer);
 
+// The messages the user/open answer gave, as the transcript of the conversation the visitor card
+// starts: each message's kind by its "toop", its time in local time.
+TranscriptMessages CardMessages(const TStartOTUD &opened);
+
 // The update request's `usersmsgtime`: [{"userid":"<id>","lastmsgtime":"<msgtime>"},...] for every
 // open conversation in order, no blanks, values JSON-escaped; "[]" when there is none.
 QString UsersMsgTime(const QList<TUserDialog> &dialogs);

@@ -1,6 +1,6 @@
 #include "sync/poll_cycle.h"
 
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "model/conversation_entry.h"
 #include "service/json_access.h"
 #include "service/post_result.h"
@@ -35,7 +35,7 @@ TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
             continue;
         QJsonArray notOwn;
         for (const QJsonValue &msg : GetJsonArray(element, QStringLiteral("msgs")))
-            if (KindFromToop(GetJsonString(ElementObject(msg), QStringLiteral("toop"))) !=
+            if (kindFromToop(GetJsonString(ElementObject(msg), QStringLiteral("toop"))) !=
                 MessageKind::Operator)
                 notOwn.append(msg);
         element.insert(QStringLiteral("msgs"), notOwn);
@@ -323,7 +323,7 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
             continue;
         }
         entry.optypemsg = kGreeting;
-        entry.innerHTML = kTranscriptOpening + r.msgs + kTranscriptClosing;
+        entry.messages = r.msgs;
         entry.visittime = r.visittime;
         state_.Conversations.insert(entry);
     }

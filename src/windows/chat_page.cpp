@@ -1,13 +1,13 @@
 #include "windows/chat_page.h"
 
 #include "actions/conversation_actions.h"
+#include "document/transcript_markup.h"
 #include "kit/displayed_lines.h"
 #include "kit/elided_label.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
-#include "model/transcript_body.h"
 #include "model/ui_text.h"
 #include "service/chat_api.h"
 
@@ -80,20 +80,34 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, 
     buildConversation();
     buildDetails();
 
+    // The transcript shown is the shown conversation's, as the model holds it.
     const ConversationsModel &conversations = state_.Conversations;
+    WebBrowser1->setSource([this] {
+        const TUserDialog *shown = state_.Conversations.find(state_.Conversations.shownId());
+        return innerHTML(shown ? shown->messages : TranscriptMessages());
+    });
     connect(&conversations, &ConversationsModel::transcriptAppended, this,
-            [this](qint32 id, const QString &blocks, bool fromServer) {
-                if (id != state_.Conversations.shownId())
+            [this](qint32 id, qsizetype first, bool fromServer) {
+                const TUserDialog *entry = state_.Conversations.find(id);
+                if (!entry || id != state_.Conversations.shownId())
                     return;
-                WebBrowser1->AppendTranscript(blocks);
+                WebBrowser1->AppendTranscript(messageBlocks(entry->messages, first));
                 if (fromServer)
-                    fillDetails(*state_.Conversations.find(id));
+                    fillDetails(*entry);
             });
-    connect(&conversations, &ConversationsModel::blockMarkedUndelivered, this,
-            [this](qint32 id, const QString &block) {
-                if (id == state_.Conversations.shownId())
-                    WebBrowser1->MarkUndelivered(block);
-            });
+    connect(&conversations, &ConversationsModel::messageChanged, this, [this](qint32 id, quint64 messageId) {
+        const TUserDialog *entry = state_.Conversations.find(id);
+        if (!entry || id != state_.Conversations.shownId())
+            return;
+        for (qsizetype at = entry->messages.size() - 1; at >= 0; --at)
+            if (entry->messages.at(at).id == messageId)
+                return WebBrowser1->replaceBlock(at, messageBlock(entry->messages.at(at)));
+    });
+    // A conversation that ends while shown takes its transcript with it.
+    connect(&conversations, &ConversationsModel::shownChanged, this, [this](qint32 id) {
+        if (id < 0)
+            WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
+    });
     connect(&conversations, &ConversationsModel::shownDraftGivenBack, this, [this](const QString &typed) {
         // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
         QTextCursor start(Memo1->document());
@@ -272,7 +286,7 @@ void ChatPage::clearPage() {
     Memo1->setPlainText(kGreeting);
     fillDetails(TUserDialog{});
     Label33->clear();
-    WebBrowser1->ShowTranscript(kTranscriptOpening + kTranscriptClosing);
+    WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
 }
 
 void ChatPage::setVisitorStatus(const TUserTyping &status) {
@@ -313,7 +327,7 @@ void ChatPage::switchTo(qint32 id) {
         return;
     fillDetails(*entry);
     Memo1->setPlainText(entry->optypemsg);
-    WebBrowser1->ShowTranscript(entry->innerHTML);
+    WebBrowser1->ShowTranscript(innerHTML(entry->messages));
     state_.Conversations.show(id);
     // The operator answers next: the message box takes the keyboard, its caret after the draft.
     Memo1->moveCursor(QTextCursor::End);

@@ -578,9 +578,6 @@ void TForm4::followActions() {
         PageControl1->setCurrentWidget(TabSheet4);
         Panel14Click(id);
     });
-    // Parented to this window: the card hides once the box takes the focus.
-    connect(&actions, &ConversationActions::openFailed, this,
-            [this](const QString &message) { showMessage(this, message, QMessageBox::Critical); });
     connect(&actions, &ConversationActions::inFlightChanged, this,
             [this](ActionKind kind, qint32 key, bool busy) {
                 if (kind == ActionKind::Close) {

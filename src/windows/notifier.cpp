@@ -1,6 +1,6 @@
 #include "windows/notifier.h"
 
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "model/app_state.h"
 #include "model/ui_text.h"
 #include "service/product.h"
@@ -42,7 +42,7 @@ Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
         });
 }
 
-void Notifier::visitorWrote(qint32 id, const QString &blocks) {
+void Notifier::visitorWrote(qint32 id, const TranscriptMessages &arrived) {
     if (!state_.Preferences.value().desktopNotifications)
         return;
     // The operator is at the console (the main window shown and it or one of its pop-ups active): the
@@ -55,7 +55,7 @@ void Notifier::visitorWrote(qint32 id, const QString &blocks) {
     const QString site = entry->urlto;
     DesktopNotifications::Content content;
     content.summary = site.isEmpty() ? QString(entry->name) : entry->name + QStringLiteral(" — ") + site;
-    content.body = NewestVisitorLine(blocks);
+    content.body = newestVisitorLine(arrived);
     if (content.body.isEmpty())
         content.body = kNewMessages;
     content.actions = QStringList{kDefaultKey, kReply, kReplyKey, kReply};

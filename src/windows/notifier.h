@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/transcript.h"
 #include "service/desktop_notifications.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ public:
 
 private:
     // What the operator sees of conversation `id`, or nothing while they look at the window.
-    void visitorWrote(qint32 id, const QString &blocks);
+    void visitorWrote(qint32 id, const TranscriptMessages &arrived);
     void post(qint32 id);
     void posted(qint32 id, std::optional<quint32> serverId);
     void withdraw(qint32 id);

@@ -14,7 +14,7 @@ ReminderFlow::ReminderFlow(AppState &state, DialogsColumn &column, QWidget &wind
     connect(&state_.Waiting, &WaitingVisitors::waitChanged, this, &ReminderFlow::follow);
     // The notice raised for a visitor's message is about that conversation.
     connect(&state_.Conversations, &ConversationsModel::visitorWrote, this,
-            [this](qint32 id, const QString &) { noticeFor_ = id; });
+            [this](qint32 id, const TranscriptMessages &) { noticeFor_ = id; });
     connect(&state_.Preferences, &PreferencesModel::changed, this, &ReminderFlow::check);
 }
 

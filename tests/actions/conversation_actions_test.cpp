@@ -1,7 +1,7 @@
 // The main window with its chat page and pop-ups against the simulator: switching conversations,
 // send, close, ban, saving details, starting from the visitor card, the transfer and a full tick.
 #include "actions/conversation_actions.h"
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
 #include "support/page_script.h"
@@ -67,10 +67,8 @@ struct Rig : test::SimFixture {
         d.email = QStringLiteral("g%1@mail.example").arg(id);
         d.ip = QStringLiteral("10.0.0.%1").arg(id % 100);
         d.optypemsg = QStringLiteral("черновик %1").arg(id);
-        d.innerHTML =
-            kTranscriptOpening +
-            MessageBlock(MessageKind::Visitor, QStringLiteral("12:00"), QStringLiteral("вопрос %1").arg(id)) +
-            kTranscriptClosing;
+        d.messages = {receivedMessage(MessageKind::Visitor, QStringLiteral("12:00"),
+                                      QStringLiteral("вопрос %1").arg(id))};
         state.Conversations.insert(d);
     }
     const TUserDialog *entry(qint32 id) const {
@@ -143,9 +141,8 @@ private slots:
         rig.form.Panel14Click(101);
         rig.page().Memo1->setPlainText(QStringLiteral("черновик для А"));
         rig.page().Edit1->setText(QStringLiteral("Пётр"));
-        const QString own =
-            OperatorBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("ответ А"));
-        rig.state.Conversations.appendOwnBlock(101, own);
+        rig.state.Conversations.appendOwn(
+            101, ownMessage(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("ответ А")));
 
         rig.form.Panel14Click(102);
         QCOMPARE(rig.page().Memo1->toPlainText(), QStringLiteral("черновик 102"));
@@ -160,7 +157,8 @@ private slots:
         QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Пётр"));
         const QString transcript = rig.page().WebBrowser1->ReadTranscript();
         QVERIFY(transcript.contains(QStringLiteral("вопрос 101")));
-        QVERIFY(transcript.contains(own));
+        QVERIFY(transcript.contains(
+            ownBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("ответ А"))));
         QVERIFY(transcript.endsWith(kTranscriptClosing));
         // B kept its own state too.
         QCOMPARE(rig.entry(102)->optypemsg, QStringLiteral("черновик 102"));
@@ -226,7 +224,7 @@ private slots:
         QCOMPARE(request.field(QStringLiteral("msg")), QStringLiteral("l1\n\rl2\n\r"));
         // Switching away keeps the own block in the conversation.
         rig.form.Panel14Click(101);
-        QVERIFY(rig.entry(102)->innerHTML.contains(QStringLiteral("l2")));
+        QVERIFY(innerHTML(rig.entry(102)->messages).contains(QStringLiteral("l2")));
     }
 
     // A send that fails loses nothing: its text goes back into its own conversation's box, before what
@@ -262,7 +260,7 @@ private slots:
         const QString expected = typedSince.isEmpty() ? typed : typed + u'\n' + typedSince;
         if (switchedAway) {
             QCOMPARE(rig.entry(102)->optypemsg, expected);
-            QCOMPARE(rig.entry(102)->innerHTML.count(undeliveredMark()), 1);
+            QCOMPARE(innerHTML(rig.entry(102)->messages).count(undeliveredMark()), 1);
             QCOMPARE(rig.page().Memo1->toPlainText(), rig.entry(101)->optypemsg);
             rig.form.Panel14Click(102);
         }

@@ -1,8 +1,8 @@
 // The chat page offscreen: places of its controls, the message box's displayed lines, Enter and
 // Ctrl+Enter, the quick phrases, the details pane, and the send against the simulator.
 #include "actions/conversation_actions.h"
-#include "document/message_blocks.h"
 #include "document/prepare_message.h"
+#include "document/transcript_markup.h"
 #include "kit/elided_label.h"
 #include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
@@ -40,7 +40,6 @@ class ChatPageTest : public QObject {
         if (!conversations.find(id)) {
             TUserDialog entry;
             entry.id = id;
-            entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
             conversations.insert(entry);
         }
         conversations.show(id);
@@ -259,7 +258,6 @@ private slots:
             TUserDialog entry;
             entry.id = id;
             entry.optypemsg = QStringLiteral("Здравствуйте!");
-            entry.innerHTML = kTranscriptOpening + kTranscriptClosing;
             sim->state.Conversations.insert(entry);
         }
         page->activateWindow();
@@ -305,7 +303,7 @@ private slots:
             time = stamp.captured(1);
         }
         QCOMPARE(transcript,
-                 kTranscriptOpening + OperatorBlock(time, QStringLiteral("Анна"), text) + kTranscriptClosing);
+                 kTranscriptOpening + ownBlock(time, QStringLiteral("Анна"), text) + kTranscriptClosing);
         QTRY_VERIFY_WITH_TIMEOUT(sim->api->messages().isIdle(), 20000);
         QCOMPARE(sent().size(), before + 1);
         QCOMPARE(sent().last().field(QStringLiteral("userid")), QStringLiteral("102"));

@@ -1,7 +1,8 @@
-// The transcript view against a real page: the kept copy and the page agree after appends and
-// replacements, hostile markup runs no script while formatting stays, doupdate via CallFoo, and the
-// page never navigates (links go to the desktop's browser).
-#include "document/message_blocks.h"
+// The transcript view against a real page: the page follows its source through appends, replacements
+// of the body and of one block, also when they come before it has loaded; hostile markup runs no
+// script while formatting stays, doupdate via CallFoo, and the page never navigates (links go to the
+// desktop's browser).
+#include "document/transcript_markup.h"
 #include "kit/transcript_view.h"
 #include "sim/chat_sim.h"
 #include "support/page_script.h"
@@ -33,12 +34,24 @@ class TranscriptViewTest : public QObject {
     const QString webHost = QStringLiteral("https://127.0.0.1:1");
     std::unique_ptr<TranscriptView> view;
     LinkRecorder links;
+    QString body = kTranscriptOpening + kTranscriptClosing; // the views' source
 
-    std::unique_ptr<TranscriptView> makeView() {
+    std::unique_ptr<TranscriptView> makeView(bool shown = true) {
         auto made = std::make_unique<TranscriptView>(webHost);
+        made->setSource([this] { return body; });
         made->resize(600, 400);
-        made->show();
+        if (shown)
+            made->show();
         return made;
+    }
+    // The source changes, and the view is told as the chat page tells it.
+    void show(const QString &newBody) {
+        body = newBody;
+        view->ShowTranscript(body);
+    }
+    void append(const QString &blocks) {
+        body = body.chopped(kTranscriptClosing.size()) + blocks + kTranscriptClosing;
+        view->AppendTranscript(blocks);
     }
     bool waitLoaded() {
         return QTest::qWaitFor([this] { return view->isLoaded(); }, 60000);
@@ -51,7 +64,7 @@ class TranscriptViewTest : public QObject {
     }
 
     static QString visitorBlock(const QString &message) {
-        return MessageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), message);
+        return messageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), message);
     }
 
 private slots:
@@ -70,10 +83,11 @@ private slots:
             view = makeView();
             QVERIFY(waitLoaded());
         }
-        view->ShowTranscript(kTranscriptOpening + kTranscriptClosing);
+        show(kTranscriptOpening + kTranscriptClosing);
     }
 
     void startsEmpty() {
+        body = kTranscriptOpening + kTranscriptClosing;
         view = makeView();
         QCOMPARE(view->objectName(), QStringLiteral("WebBrowser1"));
         QCOMPARE(view->ReadTranscript(), kTranscriptOpening + kTranscriptClosing);
@@ -91,35 +105,43 @@ private slots:
         QFETCH(int, when);
         if (when == 1)
             view = makeView(); // a fresh view that has not loaded yet
-        if (when == 2) {
-            view = std::make_unique<TranscriptView>(webHost); // not shown: no page, no web engine yet
-            view->resize(600, 400);
-        }
+        if (when == 2)
+            view = makeView(false); // not shown: no page, no web engine yet
         const QString first = visitorBlock(QStringLiteral("Здравствуйте"));
-        const QString second = MessageBlock(MessageKind::Operator, QStringLiteral("2024-05-01 10:00:05"),
+        const QString second = messageBlock(MessageKind::Operator, QStringLiteral("2024-05-01 10:00:05"),
                                             QStringLiteral("Чем помочь? 100% \"%1\" \\ '</script>"));
-        view->AppendTranscript(first);
-        view->AppendTranscript(second);
+        append(first);
+        append(second);
         const QString expected = kTranscriptOpening + first + second + kTranscriptClosing;
         QCOMPARE(view->ReadTranscript(), expected);
         if (when == 2) {
             QVERIFY(!view->hasPage());
-            view->show(); // the page is made now and starts from the copy
+            view->show(); // the page is made now and starts from the source
         }
         QVERIFY(waitLoaded());
         QCOMPARE(pageTranscript(), expected);
     }
 
     void showReplacesBody() {
-        view->AppendTranscript(visitorBlock(QStringLiteral("старое")));
-        const QString body = kTranscriptOpening + visitorBlock(QStringLiteral("новое")) + kTranscriptClosing;
-        view->ShowTranscript(body);
-        QCOMPARE(view->ReadTranscript(), body);
-        QCOMPARE(pageTranscript(), body);
-        // A body shorter than the closing leaves only the new blocks and the closing.
-        view->ShowTranscript(QStringLiteral("x"));
-        view->AppendTranscript(visitorBlock(QStringLiteral("a")));
-        QCOMPARE(view->ReadTranscript(), visitorBlock(QStringLiteral("a")) + kTranscriptClosing);
+        append(visitorBlock(QStringLiteral("старое")));
+        const QString replaced =
+            kTranscriptOpening + visitorBlock(QStringLiteral("новое")) + kTranscriptClosing;
+        show(replaced);
+        QCOMPARE(view->ReadTranscript(), replaced);
+        QCOMPARE(pageTranscript(), replaced);
+    }
+
+    // One block follows its message, found by its place among the blocks: the others stay as they are.
+    void replaceBlockChangesThatBlockOnly() {
+        TranscriptMessage own = ownMessage(QStringLiteral("2024-05-01 10:00:01"), QStringLiteral("Анна"),
+                                           QStringLiteral("ответ"));
+        const QString same = visitorBlock(QStringLiteral("ответ"));
+        append(same + messageBlock(own) + messageBlock(own));
+        own.delivery = Delivery::NotDelivered;
+        body = kTranscriptOpening + same + messageBlock(own) + ownBlock(own.time, "Анна", "ответ") +
+               kTranscriptClosing;
+        view->replaceBlock(1, messageBlock(own));
+        QTRY_COMPARE_WITH_TIMEOUT(pageTranscript(), body, 20000);
     }
 
     void hostileMarkupRunsNoScript_data() {
@@ -133,7 +155,7 @@ private slots:
                                 "function(){window.__blocked++;});true"));
         const QString hostile = QStringLiteral("<img src=x onerror=\"window.__pwned=1\">"
                                                "<script>window.__pwned=2</script><b>жирный</b>");
-        view->AppendTranscript(sanitised ? visitorBlock(hostile) : hostile);
+        append(sanitised ? visitorBlock(hostile) : hostile);
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(QStringLiteral("getComputedStyle(document.querySelector('#mainform b')).fontWeight"))
                 .toString(),
@@ -182,8 +204,8 @@ private slots:
         QFETCH(QString, href);
         links.opened.clear();
         const QUrl before = view->url();
-        view->ShowTranscript(kTranscriptOpening + visitorBlock("<a href=\"" + href + "\">ссылка ссылка</a>") +
-                             kTranscriptClosing);
+        show(kTranscriptOpening + visitorBlock("<a href=\"" + href + "\">ссылка ссылка</a>") +
+             kTranscriptClosing);
         QPoint point;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -242,7 +264,7 @@ private slots:
     void scriptNavigationIsRefused() {
         const QUrl before = view->url();
         evaluate(QStringLiteral("window.location.href='https://127.0.0.1:1/away';true"));
-        view->AppendTranscript(visitorBlock(QStringLiteral("после")));
+        append(visitorBlock(QStringLiteral("после")));
         QTRY_COMPARE_WITH_TIMEOUT(pageTranscript(), view->ReadTranscript(), 20000);
         QCOMPARE(view->url(), before);
     }

@@ -1,4 +1,4 @@
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "document/transcript_template.h"
 
 #include <QApplication>

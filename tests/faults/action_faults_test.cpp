@@ -1,7 +1,7 @@
 // The operator's direct actions while the server fails in each way: the message the console shows
 // (or none), the console still working, and after the trouble is over the same model and windows as
 // a run in which nothing went wrong.
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "kit/message_box.h"
 #include "kit/transcript_view.h"
 #include "support/fault_rig.h"

@@ -4,8 +4,8 @@
 // Sanitising it again changes nothing (up to the folding of CR into LF that parsing does), and a message
 // block holding it stays one closed block. Each input is also tried at the end of a long message, which
 // the sanitiser rewrites before parsing.
-#include "document/message_blocks.h"
 #include "document/sanitizer.h"
+#include "document/transcript_markup.h"
 
 #include <QSet>
 #include <QString>
@@ -107,7 +107,7 @@ void CheckMessage(const QString &input) {
         fail("sanitising twice changes the text", output, again);
 
     // The block's own div holds the whole message: nothing closes it early or leaks out after it.
-    const Parsed block(MessageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), input));
+    const Parsed block(messageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), input));
     if (block.top().length != 1)
         fail("the message escaped its block", input, output);
 }

@@ -23,7 +23,6 @@ TUserDialog dialog(qint32 id, const QString &newmsgcnt = QString()) {
     d.name = QStringLiteral("Гость %1").arg(id);
     d.email = QStringLiteral("guest%1@mail.example").arg(id);
     d.ip = QStringLiteral("10.0.0.%1").arg(id);
-    d.innerHTML = QStringLiteral("<div><div></div></div>");
     d.msgtime = QStringLiteral("2024-05-06 12:00:0%1").arg(id % 10);
     return d;
 }
@@ -179,7 +178,7 @@ private slots:
         // New messages of conversation 7 with `newmsgcnt` unread.
         const auto merge = [this](const QString &newmsgcnt) {
             TUserDialog update = dialog(7, newmsgcnt);
-            update.msgs = QStringLiteral("<div></div>");
+            update.msgs = {TranscriptMessage{}};
             model->merge(update);
         };
         insert(9, QString());
@@ -239,7 +238,7 @@ private slots:
         TUserDialog update = dialog(8, QStringLiteral("4"));
         update.name = QString();
         update.email = QStringLiteral("new@mail.example");
-        update.msgs = QStringLiteral("<div></div>");
+        update.msgs = {TranscriptMessage{}};
         model->merge(update);
         Panel *row = column->row(8);
         QCOMPARE(DialogsColumn::nameLabel(row)->text(), QString());

@@ -1,5 +1,5 @@
 // The conversations model: what each change keeps, and what it tells the views.
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "model/conversations_model.h"
 
 #include <QSignalSpy>
@@ -16,14 +16,20 @@ TUserDialog conversation(qint32 id, const QString &newmsgcnt = QString()) {
     d.name = QStringLiteral("Гость %1").arg(id);
     d.email = QStringLiteral("g%1@mail.example").arg(id);
     d.urlto = QStringLiteral("shop.example");
-    d.innerHTML = kTranscriptOpening + kTranscriptClosing;
     d.msgtime = QStringLiteral("2024-05-06 12:00:00");
     d.visittime = QStringLiteral("2024-05-06 11:00:00");
     return d;
 }
 
-QString visitorBlock(const QString &text) {
-    return MessageBlock(MessageKind::Visitor, QStringLiteral("12:00"), text);
+TranscriptMessage visitorMessage(const QString &text) {
+    return receivedMessage(MessageKind::Visitor, QStringLiteral("12:00"), text);
+}
+
+// An update of conversation `id` with one visitor message.
+TUserDialog withMessage(qint32 id, const QString &text) {
+    TUserDialog update = conversation(id);
+    update.msgs = {visitorMessage(text)};
+    return update;
 }
 
 } // namespace
@@ -36,7 +42,8 @@ private slots:
         ConversationsModel model;
         QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
         model.insert(conversation(7));
-        model.appendOwnBlock(7, visitorBlock(QStringLiteral("ответ")));
+        model.appendOwn(7,
+                        ownMessage(QStringLiteral("12:00"), QStringLiteral("Анна"), QStringLiteral("ответ")));
         model.store(7, QStringLiteral("черновик"), QStringLiteral("Гость 7"), QString(), QString(),
                     QString());
         QCOMPARE(notices.size(), 0);
@@ -48,7 +55,8 @@ private slots:
         const TUserDialog *entry = model.find(7);
         QCOMPARE(entry->name.str(), QStringLiteral("Пётр"));
         QCOMPARE(entry->optypemsg, QStringLiteral("черновик"));
-        QVERIFY(entry->innerHTML.contains(QStringLiteral("ответ")));
+        QCOMPARE(entry->messages.size(), 1);
+        QCOMPARE(entry->messages.first().body, QStringLiteral("ответ"));
         QCOMPARE(entry->msgtime.str(), QStringLiteral("2024-05-06 12:00:00"));
         QCOMPARE(model.entries().size(), 1);
         // The notice names the conversation as its row shows it.
@@ -70,10 +78,12 @@ private slots:
         QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
         TUserDialog update = conversation(7, QStringLiteral("1"));
         update.visittime = QString();
-        update.msgs = visitorBlock(QStringLiteral("вопрос"));
+        update.msgs = {visitorMessage(QStringLiteral("вопрос"))};
         model.merge(update);
         const TUserDialog *entry = model.find(7);
-        QCOMPARE(entry->innerHTML, kTranscriptOpening + update.msgs + kTranscriptClosing);
+        QCOMPARE(innerHTML(entry->messages),
+                 kTranscriptOpening + messageBlocks(update.msgs) + kTranscriptClosing);
+        QCOMPARE(appended.first().at(1).value<qsizetype>(), qsizetype(0)); // from the first message on
         QCOMPARE(entry->optypemsg, QStringLiteral("черновик"));
         QCOMPARE(entry->visittime.str(), QStringLiteral("2024-05-06 11:00:00"));
         QCOMPARE(appended.size(), 1);
@@ -87,8 +97,8 @@ private slots:
         QCOMPARE(appended.size(), 1);
     }
 
-    // A failed send: its block is marked where it stands; its text goes back in front of the draft of a
-    // conversation that is not shown (the shown one's draft is in the page's box).
+    // A failed send: its message is marked where it stands; its text goes back in front of the draft
+    // of a conversation that is not shown (the shown one's draft is in the page's box).
     void giveBack_data() {
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("draft");
@@ -101,18 +111,29 @@ private slots:
         ConversationsModel model;
         model.insert(conversation(7));
         model.insert(conversation(8));
-        const QString block =
-            OperatorBlock(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("привет"));
-        model.appendOwnBlock(7, block);
+        model.merge(withMessage(7, QStringLiteral("раньше")));
+        const TranscriptMessage own =
+            ownMessage(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("привет"));
+        const quint64 sent = model.appendOwn(7, own);
+        const quint64 second = model.appendOwn(7, own); // the same text again, after it
         model.store(7, QStringLiteral("ещё"), QStringLiteral("Гость 7"), QString(), QString(), QString());
         model.show(shown ? 7 : 8);
-        QSignalSpy marked(&model, &ConversationsModel::blockMarkedUndelivered);
-        model.giveBack(7, QStringLiteral("привет"), block);
+        QSignalSpy changed(&model, &ConversationsModel::messageChanged);
+        model.giveBack(7, QStringLiteral("привет"), sent);
         QCOMPARE(model.find(7)->optypemsg, draft);
-        QCOMPARE(model.find(7)->innerHTML,
-                 MarkUndelivered(kTranscriptOpening + block + kTranscriptClosing, block));
-        QVERIFY(model.find(7)->innerHTML.contains(undeliveredMark()));
-        QCOMPARE(marked.size(), 1);
+        // The message it was sent as, not another of the same text, is marked.
+        TranscriptMessage marked = own;
+        marked.delivery = Delivery::NotDelivered;
+        QCOMPARE(innerHTML(model.find(7)->messages),
+                 kTranscriptOpening + messageBlock(MessageKind::Visitor, "12:00", "раньше") +
+                     messageBlock(marked) + messageBlock(own) + kTranscriptClosing);
+        QVERIFY(messageBlock(marked).endsWith(undeliveredMark() + QStringLiteral("</div>")));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(1).value<quint64>(), sent);
+        // Delivered: the second shows as it did.
+        model.delivered(7, second);
+        QCOMPARE(model.find(7)->messages.last().delivery, Delivery::Sent);
+        QCOMPARE(changed.size(), 1);
     }
 
     void dropAndClear() {

@@ -1,5 +1,6 @@
 // The unread count the tray and the launcher show, and the conversations model's report of what a
 // visitor wrote (which the desktop notifications follow).
+#include "document/transcript_markup.h"
 #include "model/conversations_model.h"
 #include "model/unread_count.h"
 
@@ -10,12 +11,13 @@ using namespace velmora;
 
 namespace {
 
-TUserDialog conversation(qint32 id, const QString &unread, const QString &msgs = {}) {
+TUserDialog conversation(qint32 id, const QString &unread, const QString &message = {}) {
     TUserDialog entry;
     entry.id = id;
     entry.name = QStringLiteral("Гость %1").arg(id);
     entry.newmsgcnt = unread;
-    entry.msgs = msgs;
+    if (!message.isNull())
+        entry.msgs = {receivedMessage(MessageKind::Visitor, QString(), message)};
     return entry;
 }
 
@@ -69,8 +71,10 @@ private slots:
         model.merge(conversation(1, QStringLiteral("1"), QStringLiteral("<i>b</i>")));
         model.merge(conversation(1, QStringLiteral("1")));
         QCOMPARE(wrote.size(), 2);
-        QCOMPARE(wrote.at(0), (QVariantList{2, QStringLiteral("<b>a</b>")}));
-        QCOMPARE(wrote.at(1), (QVariantList{1, QStringLiteral("<i>b</i>")}));
+        QCOMPARE(wrote.at(0).at(0).toInt(), 2);
+        QCOMPARE(wrote.at(0).at(1).value<TranscriptMessages>().value(0).body, QStringLiteral("<b>a</b>"));
+        QCOMPARE(wrote.at(1).at(0).toInt(), 1);
+        QCOMPARE(wrote.at(1).at(1).value<TranscriptMessages>().value(0).body, QStringLiteral("<i>b</i>"));
     }
 };
 

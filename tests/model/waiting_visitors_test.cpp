@@ -11,13 +11,24 @@ using namespace velmora;
 
 namespace {
 
+TranscriptMessage message(MessageKind kind) {
+    TranscriptMessage m;
+    m.kind = kind;
+    m.body = QStringLiteral("…");
+    return m;
+}
+
+// Who wrote the newest message an update brings (None: it brings no message).
+enum class Writer { None, Visitor, Operator, System };
+
 TUserDialog update(qint32 id, Writer writer) {
     TUserDialog d;
     d.id = id;
     d.name = QStringLiteral("Гость %1").arg(id);
     d.urlto = QStringLiteral("shop.example");
-    d.msgs = QStringLiteral("<div>…</div>");
-    d.lastWriter = writer;
+    const MessageKind kinds[] = {MessageKind::Visitor, MessageKind::Operator, MessageKind::System};
+    if (writer != Writer::None)
+        d.msgs = {message(MessageKind::Visitor), message(kinds[int(writer) - 1])};
     return d;
 }
 
@@ -93,7 +104,7 @@ private slots:
             rig.conversations.insert(update(8, Writer::Visitor));
             switch (end) {
             case OwnMessage:
-                rig.conversations.appendOwnBlock(7, QStringLiteral("<div>ok</div>"));
+                rig.conversations.appendOwn(7, message(MessageKind::Operator));
                 break;
             case Shown:
                 rig.conversations.show(7);
@@ -121,7 +132,7 @@ private slots:
         Rig rig;
         QSignalSpy changes(&rig.waiting, &WaitingVisitors::waitChanged);
         rig.conversations.insert(update(9, Writer::None)); // opened from the card
-        rig.conversations.insert(update(10, Writer::Other));
+        rig.conversations.insert(update(10, Writer::System));
         QVERIFY(!rig.waiting.anyWaiting());
         QCOMPARE(changes.size(), 0);
         rig.conversations.merge(update(9, Writer::Visitor));

@@ -1,6 +1,6 @@
 // The visitor card: filling it, and starting a conversation against the simulator over TLS.
 #include "actions/conversation_actions.h"
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "service/sim_fixture.h"
 #include "sync/local_time.h"
 #include "windows/visitor_card.h"
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(entry.msgtime.str(), fx->sim.world().conversation(102)->messages.last().dtime);
         QCOMPARE(entry.visittime.str(), QStringLiteral("2024-05-01 09:55:00"));
 
-        const QString &html = entry.innerHTML;
+        const QString html = innerHTML(entry.messages);
         QVERIFY(html.startsWith(kTranscriptOpening));
         QVERIFY(html.endsWith(kTranscriptClosing));
         const qsizetype visitorAt = html.indexOf(QStringLiteral("class=\"style9\""));
@@ -181,7 +181,7 @@ private slots:
         // Exactly the three messages of the opening, in order.
         QString blocks;
         for (const chatsim::Message &m : std::as_const(fx->sim.world().conversation(102)->messages))
-            blocks += MessageBlock(KindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
+            blocks += messageBlock(kindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
         QCOMPARE(html, kTranscriptOpening + blocks + kTranscriptClosing);
         QVERIFY(card->isHidden());
         QVERIFY(card->Image1->isEnabled());
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(host->inserted.size(), 1);
         QTEST(host->inserted.first().comment, "passed");
         QCOMPARE(host->inserted.first().name.str(), QStringLiteral("Пётр"));
-        QCOMPARE(host->inserted.first().innerHTML, kTranscriptOpening + kTranscriptClosing);
+        QVERIFY(host->inserted.first().messages.isEmpty());
     }
 
     // While the opening runs the button is off; losing the focus hides the card all the same, and
@@ -267,9 +267,9 @@ private slots:
         QCoro::waitFor(card->Image1Click());
         QVERIFY(!messageBox());
         QCOMPARE(host->calls, (QStringList{"insert 102", "show 102"}));
-        const QString transcript = host->inserted.last().innerHTML;
+        const QString transcript = innerHTML(host->inserted.last().messages);
         QVERIFY(transcript.contains(
-            MessageBlock(MessageKind::Operator, QStringLiteral("вчера"), QStringLiteral("b"))));
+            messageBlock(MessageKind::Operator, QStringLiteral("вчера"), QStringLiteral("b"))));
         QVERIFY(card->Image1->isEnabled());
         QVERIFY(!card->opening());
     }

@@ -3,8 +3,8 @@
 // Each payload tries to set top.__canary or the page title. The sanitised text may hold only the
 // allowed formatting tags; shown in the real transcript view, nothing runs, the page keeps its title
 // and address, and a link that lost its address stays inert when clicked.
-#include "document/message_blocks.h"
 #include "document/sanitizer.h"
+#include "document/transcript_markup.h"
 #include "kit/transcript_view.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
@@ -72,7 +72,7 @@ class XssCorpusTest : public QObject {
     }
     void showMessage(const QString &payload) {
         view->AppendTranscript(
-            MessageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), payload));
+            messageBlock(MessageKind::Visitor, QStringLiteral("2024-05-01 10:00:00"), payload));
         QTRY_COMPARE_WITH_TIMEOUT(blocksShown(), 1, 20000);
         // Give failing images, autofocus and animations their turn before the page is read.
         QTest::qWait(300);

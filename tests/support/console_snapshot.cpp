@@ -1,6 +1,7 @@
 #include "support/console_snapshot.h"
 
 #include "app/console.h"
+#include "document/transcript_markup.h"
 #include "kit/elided_label.h"
 #include "kit/transcript_view.h"
 #include "windows/chat_page.h"
@@ -58,7 +59,7 @@ QString dialogLine(const TUserDialog &d) {
                        d.msgtime,
                        d.optypemsg,
                        d.visittime,
-                       withoutTimes(d.innerHTML)}
+                       withoutTimes(innerHTML(d.messages))}
         .join(u'|');
 }
 

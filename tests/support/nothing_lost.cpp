@@ -1,7 +1,7 @@
 #include "support/nothing_lost.h"
 
-#include "document/message_blocks.h"
 #include "document/sanitizer.h"
+#include "document/transcript_markup.h"
 #include "kit/transcript_view.h"
 #include "session/credential_store.h"
 #include "sync/local_time.h"
@@ -156,10 +156,8 @@ void NothingLost::onRequest(const chatsim::RecordedRequest &request) {
 }
 
 QString NothingLost::transcriptOf(qint32 id) const {
-    if (id == console_.state.Conversations.shownId())
-        return console_.form4.chatPage->WebBrowser1->ReadTranscript();
-    const int pos = GetDialogUserId(console_.state.Conversations.list(), id);
-    return pos < 0 ? QString() : console_.state.Conversations.entries().at(pos).innerHTML;
+    const TUserDialog *conversation = console_.state.Conversations.find(id);
+    return conversation ? innerHTML(conversation->messages) : QString();
 }
 
 QStringList NothingLost::check() {
@@ -219,7 +217,7 @@ void NothingLost::checkMessages(QStringList &faults) const {
             for (const chatsim::Message &m : c->messages) {
                 if (m.toop != u"1" || m.dtime > entry.msgtime)
                     continue;
-                const QString block = MessageBlock(MessageKind::Visitor, LocalTimeText(m.dtime), m.msg);
+                const QString block = messageBlock(MessageKind::Visitor, LocalTimeText(m.dtime), m.msg);
                 const auto [count, at] = occurrences(transcript, block);
                 const QString what = QStringLiteral("the message %1").arg(quoted(m.msg));
                 if (count != 1)
@@ -280,9 +278,10 @@ void NothingLost::checkShownPage(QStringList &faults) {
         faults.append(QStringLiteral("the transcript page did not load"));
         return;
     }
-    // The page parses the view's copy apart (no script of it runs) and compares its blocks with its own.
+    // The page parses the conversation's transcript apart (no script of it runs) and compares its
+    // blocks with its own.
     const QString copy = QString::fromUtf8(
-        QJsonDocument::fromVariant(QVariantList{view->ReadTranscript()}).toJson(QJsonDocument::Compact));
+        QJsonDocument::fromVariant(QVariantList{transcriptOf(shown)}).toJson(QJsonDocument::Compact));
     const QString script = QStringLiteral("(function() {"
                                           " const copy = new DOMParser().parseFromString(%1[0], 'text/html');"
                                           " const a = copy.getElementById('mainform');"
@@ -295,7 +294,7 @@ void NothingLost::checkShownPage(QStringList &faults) {
         faults.append(QStringLiteral("the transcript page did not answer"));
     else if (!**answer)
         faults.append(
-            QStringLiteral("the transcript page of visitor %1 differs from the view's copy").arg(shown));
+            QStringLiteral("the transcript page of visitor %1 differs from its conversation's").arg(shown));
 }
 
 void NothingLost::checkDrafts(QStringList &faults) const {
@@ -397,7 +396,7 @@ void NothingLost::checkRows(QStringList &faults) const {
     const TUserDialog *conversation = console_.state.Conversations.find(shown);
     if (!conversation)
         faults.append(QStringLiteral("visitor %1 is shown but has no conversation").arg(shown));
-    else if (conversation->innerHTML != console_.form4.chatPage->WebBrowser1->ReadTranscript())
+    else if (innerHTML(conversation->messages) != console_.form4.chatPage->WebBrowser1->ReadTranscript())
         faults.append(QStringLiteral("the page shows another transcript than visitor %1's conversation holds")
                           .arg(shown));
     if (!console_.form4.dialogsColumn->row(shown))

@@ -13,9 +13,8 @@
 //  (a) every visitor message the console has acknowledged for an open conversation (its time is not
 //      newer than the conversation's stored message time) is in that conversation's transcript exactly
 //      once, in order, and in no other transcript; every message the console posted for a conversation
-//      that is still open is there exactly once as the operator's own block. The transcript of the
-//      shown conversation is the view's copy, and the page itself must hold the same blocks; the
-//      others are read from the model;
+//      that is still open is there exactly once as the operator's own block. Transcripts are read
+//      from the model, and the page of the shown one must hold the same blocks;
 //  (b) every draft the test typed is still the conversation's draft (the message box for the shown
 //      one, the model for the others), unless it was sent since or its conversation was ended by a
 //      close, ban or transfer the server received;

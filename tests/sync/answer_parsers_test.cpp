@@ -1,3 +1,4 @@
+#include "document/transcript_markup.h"
 #include "service/json_access.h"
 #include "sync/answer_parsers.h"
 
@@ -135,9 +136,9 @@ private slots:
                                    "2020-01-02 10:00:00"}));
         // A parsed record carries no draft, transcript or visit time.
         QCOMPARE(d.optypemsg, QString());
-        QCOMPARE(d.innerHTML, QString());
+        QVERIFY(d.messages.isEmpty());
         QCOMPARE(d.visittime.str(), QString());
-        QCOMPARE(d.msgs, QString());
+        QVERIFY(d.msgs.isEmpty());
     }
 
     void messages_data() {
@@ -176,8 +177,10 @@ private slots:
         QFETCH(QString, inDialogs);
         QFETCH(QString, inRequestDialogs);
         const QJsonArray elements{DialogElement(1, msgs)};
-        QCOMPARE(ParseDialogs(QJsonObject{{"dialogs", elements}}).value(0).msgs, inDialogs);
-        QCOMPARE(ParseRequestDialogs(QJsonObject{{"requestdialogs", elements}}, nullptr).value(0).msgs,
+        // The blocks the transcript makes of the messages, byte for byte.
+        QCOMPARE(messageBlocks(ParseDialogs(QJsonObject{{"dialogs", elements}}).value(0).msgs), inDialogs);
+        QCOMPARE(messageBlocks(
+                     ParseRequestDialogs(QJsonObject{{"requestdialogs", elements}}, nullptr).value(0).msgs),
                  inRequestDialogs);
     }
 

@@ -1,4 +1,4 @@
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "service/sim_fixture.h"
 #include "sync/local_time.h"
 #include "sync/poll_cycle.h"
@@ -18,10 +18,10 @@ public:
     explicit RecordingView(AppState &state) : state_(state) {
         ConversationsModel &conversations = state.Conversations;
         QObject::connect(&conversations, &ConversationsModel::transcriptAppended,
-                         [this](qint32 id, const QString &blocks, bool fromServer) {
+                         [this](qint32 id, qsizetype first, bool fromServer) {
                              if (id != state_.Conversations.shownId())
                                  return;
-                             appended.append(blocks);
+                             appended.append(messageBlocks(state_.Conversations.find(id)->messages, first));
                              if (fromServer)
                                  detailsFilled.append(id);
                          });
@@ -116,9 +116,10 @@ private slots:
         QCOMPARE(entry.email.str(), QStringLiteral("Email"));
         QCOMPARE(entry.comment, QStringLiteral("Добавить комментарий"));
         QCOMPARE(entry.optypemsg, QStringLiteral("Здравствуйте, чем я могу вам помочь?"));
-        QVERIFY(entry.innerHTML.startsWith(QStringLiteral("<div class=\"style7\" id=\"chatform\">")));
-        QVERIFY(entry.innerHTML.contains(QStringLiteral("Здравствуйте")));
-        QVERIFY(entry.innerHTML.endsWith(QStringLiteral("</div></div>")));
+        QVERIFY(
+            innerHTML(entry.messages).startsWith(QStringLiteral("<div class=\"style7\" id=\"chatform\">")));
+        QVERIFY(innerHTML(entry.messages).contains(QStringLiteral("Здравствуйте")));
+        QVERIFY(innerHTML(entry.messages).endsWith(QStringLiteral("</div></div>")));
 
         rig.sim.clearRequests();
         rig.tick();
@@ -152,8 +153,7 @@ private slots:
         const TUserDialog *other = rig.state.Conversations.find(102);
         rig.state.Conversations.store(102, QStringLiteral("черновик"), other->name, other->phone,
                                       other->email, other->comment);
-        const QString before102 =
-            rig.state.Conversations.entries()[GetDialogUserId(rig.state.Conversations.list(), 102)].innerHTML;
+        const QString before102 = innerHTML(rig.state.Conversations.find(102)->messages);
 
         rig.sim.world().advance(1); // a later second than the messages the console already has
         rig.sim.world().visitorWrites(101, QStringLiteral("<b>жирный</b><img src=x onerror=alert(1)>"));
@@ -167,9 +167,9 @@ private slots:
         QCOMPARE(rig.view.detailsFilled, QList<qint32>{101});
         const TUserDialog &hidden =
             rig.state.Conversations.entries()[GetDialogUserId(rig.state.Conversations.list(), 102)];
-        QVERIFY(hidden.innerHTML.startsWith(before102.left(before102.size() - 12)));
-        QVERIFY(hidden.innerHTML.contains(QStringLiteral("второй")));
-        QVERIFY(hidden.innerHTML.endsWith(QStringLiteral("</div></div>")));
+        QVERIFY(innerHTML(hidden.messages).startsWith(before102.left(before102.size() - 12)));
+        QVERIFY(innerHTML(hidden.messages).contains(QStringLiteral("второй")));
+        QVERIFY(innerHTML(hidden.messages).endsWith(QStringLiteral("</div></div>")));
         QCOMPARE(hidden.optypemsg, QStringLiteral("черновик")); // the draft survives new messages
         QCOMPARE(rig.view.rowLabels.value(102).value(2), QStringLiteral("1"));
         QCOMPARE(rig.view.notices.size(), 2);
@@ -190,7 +190,7 @@ private slots:
         rig.sim.setFault(QStringLiteral("user/open"), chatsim::Fault::Status500, 1);
         rig.tick();
         QCOMPARE(rig.state.Conversations.entries().size(), 1);
-        const QString before = rig.state.Conversations.entries().first().innerHTML;
+        const QString before = innerHTML(rig.state.Conversations.entries().first().messages);
 
         QJsonObject element =
             DialogElement(101,
@@ -205,10 +205,10 @@ private slots:
                                  {"requestdialogs", QJsonArray{element}}};
         rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
         rig.tick();
-        const QString after = rig.state.Conversations.entries().first().innerHTML;
+        const QString after = innerHTML(rig.state.Conversations.entries().first().messages);
         QCOMPARE(after, before.chopped(kTranscriptClosing.size()) +
-                            MessageBlock(MessageKind::Visitor, LocalTimeText("2030-01-02 10:00:00"), "v") +
-                            MessageBlock(MessageKind::Other, LocalTimeText("2030-01-02 10:00:02"), "s") +
+                            messageBlock(MessageKind::Visitor, LocalTimeText("2030-01-02 10:00:00"), "v") +
+                            messageBlock(MessageKind::System, LocalTimeText("2030-01-02 10:00:02"), "s") +
                             kTranscriptClosing);
     }
 
@@ -273,7 +273,7 @@ private slots:
         rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
         rig.tick();
         const TUserDialog &after = rig.state.Conversations.entries().first();
-        QCOMPARE(after.innerHTML, before.innerHTML);
+        QCOMPARE(innerHTML(after.messages), innerHTML(before.messages));
         QCOMPARE(after.name.str(), before.name.str());
         QCOMPARE(after.newmsgcnt.str(), before.newmsgcnt.str());
         QVERIFY(rig.view.appended.isEmpty());

@@ -1,5 +1,6 @@
 // A waiting visitor kept in view, and the connection strip, in the console as the program wires it
 // against the simulator.
+#include "document/transcript_markup.h"
 #include "kit/controls.h"
 #include "support/console_rig.h"
 #include "windows/dialogs_column.h"
@@ -76,12 +77,14 @@ private slots:
 
         // The visitor writes again: reminded a reminder time later; the operator's answer ends it.
         rig->sim.world().visitorWrites(201, QStringLiteral("Алло?"));
-        QTRY_VERIFY(rig->state().Conversations.find(201)->innerHTML.contains(QStringLiteral("Алло?")));
+        QTRY_VERIFY(
+            innerHTML(rig->state().Conversations.find(201)->messages).contains(QStringLiteral("Алло?")));
         notice.Image1Click();
         pass(60);
         QTRY_VERIFY(notice.isVisible());
         notice.Image1Click();
-        rig->state().Conversations.appendOwnBlock(201, QStringLiteral("<div>Да</div>"));
+        rig->state().Conversations.appendOwn(
+            201, ownMessage(QString(), QStringLiteral("Анна"), QStringLiteral("Да")));
         QVERIFY(!waitOf(201)->isVisible());
         pass(300);
         QVERIFY(!notice.isVisible());

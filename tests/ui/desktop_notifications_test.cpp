@@ -1,7 +1,7 @@
 // What reaches the desktop while the operator is not looking at the console, against the simulator
 // and a notifications service on the private session bus: the notifications of visitor messages and
 // their "Ответить", the unread count on the launcher entry, and the tray icon's badge, tooltip and grey.
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 #include "service/product.h"
 #include "support/console_rig.h"
 #include "support/fake_notifications.h"
@@ -110,7 +110,7 @@ class DesktopNotificationsTest : public QObject {
         return QTest::qWaitFor(
             [&] {
                 const TUserDialog *entry = state().Conversations.find(id);
-                return entry && entry->innerHTML.contains(text);
+                return entry && innerHTML(entry->messages).contains(text);
             },
             kWait);
     }
@@ -217,7 +217,8 @@ private slots:
         waiting.name = QStringLiteral("Ольга");
         waiting.urlto = kSite;
         waiting.newmsgcnt = QStringLiteral("1");
-        waiting.msgs = MessageBlock(MessageKind::Visitor, QStringLiteral("10:00"), QStringLiteral("Алло"));
+        waiting.msgs = {
+            receivedMessage(MessageKind::Visitor, QStringLiteral("10:00"), QStringLiteral("Алло"))};
         state().Conversations.insert(waiting);
 
         // The keyboard goes to a window that is not the console's.
@@ -229,8 +230,8 @@ private slots:
         QTRY_VERIFY(!QApplication::activeWindow());
         waiting.id = B;
         waiting.name = QStringLiteral("Иван");
-        waiting.msgs =
-            MessageBlock(MessageKind::Visitor, QStringLiteral("10:01"), QStringLiteral("Есть кто?"));
+        waiting.msgs = {
+            receivedMessage(MessageKind::Visitor, QStringLiteral("10:01"), QStringLiteral("Есть кто?"))};
         state().Conversations.insert(waiting);
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
         QCOMPARE(posted().at(0).summary, QStringLiteral("Иван — shop.example"));

@@ -20,7 +20,6 @@ TUserDialog dialog(qint32 id) {
     TUserDialog d;
     d.id = id;
     d.name = QStringLiteral("Гость %1").arg(id);
-    d.innerHTML = QStringLiteral("<div><div></div></div>");
     d.msgtime = QStringLiteral("2024-05-06 12:00:0%1").arg(id % 10);
     return d;
 }

@@ -1,10 +1,10 @@
-#include "document/message_blocks.h"
+#include "document/transcript_markup.h"
 
 #include <QTest>
 
 using namespace velmora;
 
-class MessageBlocksTest : public QObject {
+class TranscriptMarkupTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,12 +50,12 @@ private slots:
         QFETCH(QString, toop);
         QFETCH(QString, message);
         QFETCH(QString, expected);
-        QCOMPARE(MessageBlock(KindFromToop(toop), QStringLiteral("2020-01-02 16:00:00"), message), expected);
+        QCOMPARE(messageBlock(kindFromToop(toop), QStringLiteral("2020-01-02 16:00:00"), message), expected);
     }
 
     void timeTextIsEscaped() {
         const QString block =
-            MessageBlock(MessageKind::Visitor, QStringLiteral("\"><x"), QStringLiteral("m"));
+            messageBlock(MessageKind::Visitor, QStringLiteral("\"><x"), QStringLiteral("m"));
         QCOMPARE(block, QStringLiteral("<div class=\"style9\" title=\"&quot;&gt;&lt;x\"><font size=\"2\" "
                                        "color=\"#A0A0A0\" face=\"Arial\">&quot;&gt;&lt;x</font><br>m</div>"));
     }
@@ -89,7 +89,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(QString, expected);
-        QCOMPARE(OperatorBlock(time, name, message), expected);
+        QCOMPARE(ownBlock(time, name, message), expected);
     }
 
     // A notification's body: the first line with text of the newest visitor message, as plain text.
@@ -112,13 +112,35 @@ private slots:
     void newestVisitorLine() {
         QFETCH(QStringList, messages);
         QFETCH(QString, expected);
-        QString blocks;
+        TranscriptMessages records;
         for (const QString &m : messages)
-            blocks += MessageBlock(KindFromToop(m.section(u':', 0, 0)), QStringLiteral("2020-01-02 16:00:00"),
-                                   m.section(u':', 1));
-        QCOMPARE(NewestVisitorLine(blocks), expected);
+            records.append(receivedMessage(kindFromToop(m.section(u':', 0, 0)),
+                                           QStringLiteral("2020-01-02 16:00:00"), m.section(u':', 1)));
+        QCOMPARE(velmora::newestVisitorLine(records), expected);
+    }
+
+    // A conversation's body: its messages' blocks between the opening and the closing, the console's
+    // own marked where it was not delivered; a message that is still on its way reads as a sent one.
+    void body() {
+        QCOMPARE(innerHTML({}), kTranscriptOpening + kTranscriptClosing);
+        const TranscriptMessage visitor = receivedMessage(
+            MessageKind::Visitor, QStringLiteral("2024-03-01 09:14:00"), QStringLiteral("Алло"));
+        TranscriptMessage own = ownMessage(QStringLiteral("2024-03-01 09:15:00"), QStringLiteral("Анна"),
+                                           QStringLiteral("Да\n\r"));
+        QCOMPARE(own.delivery, Delivery::Pending);
+        const QString ownText =
+            QStringLiteral("<div class=\"style8\" title=\"2024-03-01 09:15:00\"><font size=\"2\" "
+                           "color=\"#F0F0F0\" face=\"Arial\">2024-03-01 09:15:00</font><br>"
+                           "<b>Анна</b><br>Да\n\r");
+        QCOMPARE(messageBlock(own), ownText + QStringLiteral("</div>"));
+        own.delivery = Delivery::NotDelivered;
+        QCOMPARE(messageBlock(own),
+                 ownText + QStringLiteral("<br><span class=\"undelivered\">не доставлено</span></div>"));
+        QCOMPARE(innerHTML({visitor, own}),
+                 kTranscriptOpening + messageBlock(visitor) + messageBlock(own) + kTranscriptClosing);
+        QCOMPARE(messageBlocks({visitor, own}, 1), messageBlock(own));
     }
 };
 
-QTEST_GUILESS_MAIN(MessageBlocksTest)
-#include "message_blocks_test.moc"
+QTEST_GUILESS_MAIN(TranscriptMarkupTest)
+#include "transcript_markup_test.moc"
