@@ -73,8 +73,10 @@ void ConversationsModel::insert(const TUserDialog &added) {
     kept.msgtime = listed->msgtime;
     *listed = kept;
     reportWriter(added);
-    if (added.id == shownId_)
+    if (added.id == shownId_) {
+        emit shownDetailsReplaced(added.id);
         return;
+    }
     emit unreadChanged(added.id);
     emit noticeRequested(kNewMessages, shownName, shownEmail);
     emit visitorWrote(added.id, added.msgs);
@@ -119,20 +121,33 @@ void ConversationsModel::show(qint32 id) {
 
 void ConversationsModel::clearShown() {
     list_.curuser = 0;
+    if (const TUserDialog *shown = find(shownId_))
+        boxDraft_ = shown->optypemsg; // the box keeps its text
     if (std::exchange(shownId_, -1) != -1)
         emit shownChanged(-1);
 }
 
-void ConversationsModel::store(qint32 id, const QString &draft, const QString &name, const QString &phone,
-                               const QString &email, const QString &comment) {
-    TUserDialog *stored = entry(id);
-    if (!stored)
+const QString &ConversationsModel::draft() const {
+    const TUserDialog *shown = find(shownId_);
+    return shown ? shown->optypemsg : boxDraft_;
+}
+
+void ConversationsModel::setDraft(const QString &text) {
+    if (TUserDialog *shown = entry(shownId_))
+        shown->optypemsg = text;
+    else
+        boxDraft_ = text;
+}
+
+void ConversationsModel::editDetails(const QString &name, const QString &phone, const QString &email,
+                                     const QString &comment) {
+    TUserDialog *shown = entry(shownId_);
+    if (!shown)
         return;
-    stored->optypemsg = draft;
-    stored->name = name;
-    stored->phone = phone;
-    stored->email = email;
-    stored->comment = comment;
+    shown->name = name;
+    shown->phone = phone;
+    shown->email = email;
+    shown->comment = comment;
 }
 
 void ConversationsModel::drop(qint32 id) {
@@ -190,9 +205,8 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, quint64 messa
     TUserDialog *listed = entry(id);
     if (!listed)
         return;
-    if (id != shownId_)
-        listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
-    else if (!typed.isEmpty())
+    listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
+    if (id == shownId_ && !typed.isEmpty())
         emit shownDraftGivenBack(typed);
     TranscriptMessage *message = findMessage(listed, messageId);
     if (!message || message->delivery == Delivery::NotDelivered)
@@ -209,6 +223,7 @@ void ConversationsModel::remind(qint32 id) {
 void ConversationsModel::clear() {
     clearShown();
     detailsId_ = 0;
+    boxDraft_ = kGreeting;
     const TUsersDialog gone = std::exchange(list_, TUsersDialog{});
     for (const TUserDialog &conversation : gone.users)
         emit removed(conversation.id);

@@ -6,9 +6,11 @@
 
 namespace velmora {
 
-// The operator's open conversations, the one shown and the visitor whose details the chat page holds.
-// The only writer of them: the poll cycle, the visitor card and the conversation actions ask it, and
-// the dialogs column and the chat page follow its signals.
+// The operator's open conversations, the one shown and the visitor whose details the chat page holds,
+// with what the operator keeps in them: each one's draft and edited details, and the message box's
+// text while none is shown. The only writer of them: the poll cycle, the visitor card, the conversation
+// actions and the chat page's boxes (as the operator types) ask it, and the dialogs column and the chat
+// page follow its signals.
 class ConversationsModel : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     qint32 detailsId() const { return detailsId_; }
     // How many conversations hold visitor messages the operator has not seen yet.
     int unreadCount() const { return unreadCount_; }
+    // The message box's text: the shown conversation's draft, or the box's own while none is shown.
+    const QString &draft() const;
 
     // Adds conversation `entry` at the end, its transcript `entry.messages`. A conversation already
     // listed takes the entry's details but keeps the operator's unsent draft, its transcript and the
@@ -37,11 +41,12 @@ public:
     void merge(const TUserDialog &update);
     // Shows conversation `id`: its unread count goes, its details fill the page.
     void show(qint32 id);
-    // Nothing is shown any more (the conversation stays listed).
+    // Nothing is shown any more (the conversation stays listed; the box keeps what it held).
     void clearShown();
-    // What the page held for the shown conversation `id` when the operator switched away.
-    void store(qint32 id, const QString &draft, const QString &name, const QString &phone,
-               const QString &email, const QString &comment);
+    // The operator typed: the message box holds `text`, the shown conversation's draft.
+    void setDraft(const QString &text);
+    // The operator edited the shown visitor's details in the page's boxes.
+    void editDetails(const QString &name, const QString &phone, const QString &email, const QString &comment);
     // Conversation `id` ends here; when it was shown, nothing is shown.
     void drop(qint32 id);
     // The operator's own `message`, shown at once, joins conversation `id`'s transcript. Returns the id
@@ -49,13 +54,13 @@ public:
     quint64 appendOwn(qint32 id, TranscriptMessage message);
     // The server took the operator's message `messageId` of conversation `id`.
     void delivered(qint32 id, quint64 messageId);
-    // A send to `id` failed: its text goes back before the conversation's draft (for the shown one the
-    // page's box holds that draft: shownDraftGivenBack asks it to take the text) and its message is
+    // A send to `id` failed: its text goes back before the conversation's draft (for the shown one
+    // shownDraftGivenBack tells the page's box, which holds the operator's caret) and its message is
     // marked as not delivered.
     void giveBack(qint32 id, const QString &typed, quint64 messageId);
     // Raises the notice for conversation `id` again: its visitor still waits.
     void remind(qint32 id);
-    // Every conversation goes (another operator signed in).
+    // Every conversation goes (another operator signed in); the box holds the greeting again.
     void clear();
 
 signals:
@@ -72,6 +77,8 @@ signals:
     // Messages were added to the transcript of `id`, from position `first` of its messages on;
     // `fromServer` when they came with an update (the page's details then follow the conversation's).
     void transcriptAppended(qint32 id, qsizetype first, bool fromServer);
+    // The shown conversation `id` was added again: the details pane shows what it took.
+    void shownDetailsReplaced(qint32 id);
     // The shown conversation's draft, which the page's box holds, takes `typed` back at its start.
     void shownDraftGivenBack(const QString &typed);
     // Message `messageId` of the transcript of `id` changed how it shows (it was not delivered).
@@ -100,6 +107,7 @@ private:
     qint32 detailsId_ = 0;
     int unreadCount_ = 0;
     quint64 lastMessageId_ = 0;
+    QString boxDraft_ = kGreeting; // the message box's text while no conversation is shown
 };
 
 // The text a failed send puts back into a draft: the send's lines first, then what was typed since.

@@ -8,6 +8,7 @@
 #include "sync/answer_parsers.h"
 #include "sync/open_user_dialog.h"
 #include "sync/section_memo.h"
+#include "sync/typing_text.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -332,7 +333,7 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
 
 QCoro::Task<> PollCycle::typingStep() {
     // A report that fails does not end the tick and is not repeated: typing is only a hint.
-    const QString text = view_.draftText();
+    const QString text = TypingText(state_.Conversations.draft());
     if (text != counters_.LastDraftText) {
         if (counters_.TypingState != 1) {
             co_await api_.operatorTyping(counters_.LastShownUserId, QStringLiteral("1"));
@@ -346,7 +347,7 @@ QCoro::Task<> PollCycle::typingStep() {
             co_return;
         counters_.TypingState = 2;
     }
-    counters_.LastDraftText = view_.draftText();
+    counters_.LastDraftText = TypingText(state_.Conversations.draft());
     counters_.LastShownUserId = state_.Conversations.detailsId();
 }
 

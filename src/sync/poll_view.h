@@ -21,8 +21,6 @@ public:
     // Where the cursor position is not global (Wayland), how long the desktop has been idle, in
     // milliseconds, as its idle monitor says; none where the cursor tells it.
     virtual std::optional<qint64> desktopIdleMs() { return std::nullopt; }
-    // The message box's text, each line followed by a line break.
-    virtual QString draftText() const = 0;
 };
 
 } // namespace velmora

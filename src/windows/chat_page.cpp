@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -108,6 +109,8 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, 
         if (id < 0)
             WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
     });
+    connect(&conversations, &ConversationsModel::shownDetailsReplaced, this,
+            [this](qint32 id) { fillDetails(*state_.Conversations.find(id)); });
     connect(&conversations, &ConversationsModel::shownDraftGivenBack, this, [this](const QString &typed) {
         // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
         QTextCursor start(Memo1->document());
@@ -120,6 +123,10 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, 
                 else if (kind == ActionKind::Save)
                     Button2->setEnabled(!busy);
             });
+    connect(Memo1, &QTextEdit::textChanged, this, &ChatPage::draftTyped);
+    for (QLineEdit *box : {Edit1, Edit2, Edit3})
+        connect(box, &QLineEdit::textChanged, this, &ChatPage::detailsEdited);
+    connect(Memo2, &QPlainTextEdit::textChanged, this, &ChatPage::detailsEdited);
     connect(this, &ChatPage::sendRequested, this, [this] { (void)Image2Click(); });
     connect(Image2, &ClickLabel::clicked, this, &ChatPage::requestSend);
     connect(Image3, &ClickLabel::clicked, this, &ChatPage::Image3Click);
@@ -180,7 +187,7 @@ void ChatPage::buildConversation() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->document()->setDocumentMargin(2);
-    Memo1->setPlainText(kGreeting);
+    Memo1->setPlainText(state_.Conversations.draft()); // the greeting, before anything is shown
     Memo1->installEventFilter(this);
     Image2 = makePictureButton(Panel25, QStringLiteral("Image2"), QStringLiteral("send"), QRect());
     Image2->setFixedWidth(20);
@@ -260,14 +267,8 @@ QStringList ChatPage::displayedLines() const {
     return DisplayedLines(Memo1);
 }
 
-QString ChatPage::draftText() const {
-    QString text;
-    for (const QString &line : displayedLines())
-        text += line + u'\n';
-    return text;
-}
-
 void ChatPage::fillDetails(const TUserDialog &entry) {
+    const QScopedValueRollback filling(filling_, true);
     Edit1->setText(entry.name);
     Edit1->setProperty("Tag", entry.id);
     Edit2->setText(entry.phone);
@@ -283,7 +284,8 @@ void ChatPage::fillDetails(const TUserDialog &entry) {
 }
 
 void ChatPage::clearPage() {
-    Memo1->setPlainText(kGreeting);
+    const QScopedValueRollback filling(filling_, true);
+    Memo1->setPlainText(state_.Conversations.draft());
     fillDetails(TUserDialog{});
     Label33->clear();
     WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
@@ -312,23 +314,27 @@ QCoro::Task<> ChatPage::Image2Click() {
     co_await actions_.send(recipient, lines, typed);
 }
 
-void ChatPage::storeShown() {
-    const ConversationsModel &conversations = state_.Conversations;
-    if (conversations.list().curuser <= 0 || !conversations.find(conversations.shownId()))
-        return;
-    state_.Conversations.store(conversations.shownId(), Memo1->toPlainText(), Edit1->text(), Edit2->text(),
-                               Edit3->text(), Memo2->toPlainText());
+void ChatPage::draftTyped() {
+    if (!filling_)
+        state_.Conversations.setDraft(Memo1->toPlainText());
+}
+
+void ChatPage::detailsEdited() {
+    if (!filling_)
+        state_.Conversations.editDetails(Edit1->text(), Edit2->text(), Edit3->text(), Memo2->toPlainText());
 }
 
 void ChatPage::switchTo(qint32 id) {
-    storeShown();
-    const TUserDialog *entry = state_.Conversations.find(id);
-    if (!entry)
+    if (!state_.Conversations.find(id))
         return;
-    fillDetails(*entry);
-    Memo1->setPlainText(entry->optypemsg);
-    WebBrowser1->ShowTranscript(innerHTML(entry->messages));
     state_.Conversations.show(id);
+    const TUserDialog *entry = state_.Conversations.find(id);
+    fillDetails(*entry);
+    {
+        const QScopedValueRollback filling(filling_, true);
+        Memo1->setPlainText(entry->optypemsg);
+    }
+    WebBrowser1->ShowTranscript(innerHTML(entry->messages));
     // The operator answers next: the message box takes the keyboard, its caret after the draft.
     Memo1->moveCursor(QTextCursor::End);
     Memo1->setFocus(Qt::OtherFocusReason);

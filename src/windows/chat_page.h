@@ -34,14 +34,12 @@ public:
 
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
-    // Those lines, each followed by "\n".
-    QString draftText() const;
     // The details pane from a conversation: name, phone, e-mail, comment and the visitor's data.
     void fillDetails(const TUserDialog &entry);
     // Page, time on site and pages viewed, and the typing strip; the visit count stays.
     void setVisitorStatus(const TUserTyping &status);
-    // Stores what the page holds into the shown conversation (draft and details), then shows
-    // conversation `id`: its details, its draft and its transcript.
+    // Shows conversation `id`: its details, its draft and its transcript. (What the page held for the
+    // conversation shown before is its own already: the boxes write into it as the operator types.)
     void switchTo(qint32 id);
     // The page as it is before any conversation was shown: the greeting in the box, no details, an
     // empty transcript.
@@ -118,12 +116,15 @@ private:
     void buildDetails();
     void buildConversation();
     void requestSend();
-    void storeShown();
+    // The operator typed into a box: the model takes it.
+    void draftTyped();
+    void detailsEdited();
     void setBanEnabled(bool enabled);
 
     ChatApi &api_;
     AppState &state_;
     ConversationActions &actions_;
+    bool filling_ = false; // the page is filled from the model: what the boxes say is the model's
 };
 
 } // namespace velmora

@@ -551,10 +551,6 @@ void TForm4::setPresence(bool online) {
     refreshTray();
 }
 
-QString TForm4::draftText() const {
-    return chatPage->draftText();
-}
-
 void TForm4::followPollCycle(PollCycle &cycle) {
     connect(&cycle, &PollCycle::presenceChanged, this, &TForm4::setPresence);
     connect(&cycle, &PollCycle::visitorStatusChanged, chatPage, &ChatPage::setVisitorStatus);

@@ -144,10 +144,9 @@ public:
     // Removes the notification-area icon (destruction and the exit paths).
     void removeTrayIcon();
 
-    // PollView: presence and the chat page.
+    // PollView: the presence.
     QPoint cursorPos() const override;
     std::optional<qint64> desktopIdleMs() override;
-    QString draftText() const override;
     // Label21: "В сети" in #3CBD6C, or "Отошёл" in #EB6F2D; the tray's tooltip follows.
     void setPresence(bool online);
     // Shows what the poll cycle reports beyond the models: presence, the visitor's status, the exit.

@@ -7,6 +7,7 @@
 #include "kit/transcript_view.h"
 #include "service/sim_fixture.h"
 #include "support/shared_contexts.h"
+#include "sync/typing_text.h"
 #include "windows/chat_page.h"
 
 #include <QApplication>
@@ -177,10 +178,12 @@ private slots:
         QFETCH(QStringList, lines);
         page->Memo1->setPlainText(text);
         QCOMPARE(page->displayedLines(), lines);
+        // The box writes into the model; the typing step reads the same lines from there.
+        QCOMPARE(sim->state.Conversations.draft(), text);
         QString draft;
         for (const QString &line : lines)
             draft += line + u'\n';
-        QCOMPARE(page->draftText(), draft);
+        QCOMPARE(TypingText(sim->state.Conversations.draft()), draft);
     }
 
     void longParagraphWrapsAtTheBoxWidth() {

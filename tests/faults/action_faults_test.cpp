@@ -39,16 +39,25 @@ struct Action {
     std::function<void(QStringList &)> leftByFailure = {};
 };
 
-// A message that did not get through is back in the box, and its block is marked as not delivered.
+// A message that did not get through is back in the box, which is its conversation's draft, and its
+// block is marked as not delivered.
 void undeliveredReply(QStringList &snapshot) {
+    constexpr qsizetype kDraftField = 15; // of a "dialog|" line
     for (QString &line : snapshot) {
         if (line == u"draft|")
             line += kReply;
         else if (line.startsWith(u"transcript|") || line.startsWith(u"dialog|")) {
             const qsizetype block = line.lastIndexOf(kReply);
             const qsizetype end = block < 0 ? -1 : line.indexOf(QStringLiteral("</div>"), block);
-            if (end >= 0)
-                line.insert(end, undeliveredMark());
+            if (end < 0)
+                continue;
+            line.insert(end, undeliveredMark());
+            if (QStringList fields = line.split(u'|'); line.startsWith(u"dialog|") &&
+                                                       fields.size() > kDraftField &&
+                                                       fields.at(kDraftField).isEmpty()) {
+                fields[kDraftField] = kReply;
+                line = fields.join(u'|');
+            }
         }
     }
 }

@@ -25,6 +25,13 @@ TranscriptMessage visitorMessage(const QString &text) {
     return receivedMessage(MessageKind::Visitor, QStringLiteral("12:00"), text);
 }
 
+// The operator types `draft` into conversation `id`'s message box, then leaves it.
+void typeDraft(ConversationsModel &model, qint32 id, const QString &draft) {
+    model.show(id);
+    model.setDraft(draft);
+    model.clearShown();
+}
+
 // An update of conversation `id` with one visitor message.
 TUserDialog withMessage(qint32 id, const QString &text) {
     TUserDialog update = conversation(id);
@@ -44,8 +51,7 @@ private slots:
         model.insert(conversation(7));
         model.appendOwn(7,
                         ownMessage(QStringLiteral("12:00"), QStringLiteral("Анна"), QStringLiteral("ответ")));
-        model.store(7, QStringLiteral("черновик"), QStringLiteral("Гость 7"), QString(), QString(),
-                    QString());
+        typeDraft(model, 7, QStringLiteral("черновик"));
         QCOMPARE(notices.size(), 0);
 
         TUserDialog again = conversation(7, QStringLiteral("2"));
@@ -72,8 +78,7 @@ private slots:
     void mergeGrowsTheTranscriptAndKeepsTheDraft() {
         ConversationsModel model;
         model.insert(conversation(7));
-        model.store(7, QStringLiteral("черновик"), QStringLiteral("Гость 7"), QString(), QString(),
-                    QString());
+        typeDraft(model, 7, QStringLiteral("черновик"));
         QSignalSpy appended(&model, &ConversationsModel::transcriptAppended);
         QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
         TUserDialog update = conversation(7, QStringLiteral("1"));
@@ -97,17 +102,16 @@ private slots:
         QCOMPARE(appended.size(), 1);
     }
 
-    // A failed send: its message is marked where it stands; its text goes back in front of the draft
-    // of a conversation that is not shown (the shown one's draft is in the page's box).
+    // A failed send: its message is marked where it stands; its text goes back in front of the
+    // conversation's draft, and the page's box is told when the conversation is shown (it keeps the
+    // operator's caret).
     void giveBack_data() {
         QTest::addColumn<bool>("shown");
-        QTest::addColumn<QString>("draft");
-        QTest::newRow("hidden") << false << QStringLiteral("привет\nещё");
-        QTest::newRow("shown") << true << QStringLiteral("ещё");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("shown") << true;
     }
     void giveBack() {
         QFETCH(bool, shown);
-        QFETCH(QString, draft);
         ConversationsModel model;
         model.insert(conversation(7));
         model.insert(conversation(8));
@@ -116,11 +120,13 @@ private slots:
             ownMessage(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("привет"));
         const quint64 sent = model.appendOwn(7, own);
         const quint64 second = model.appendOwn(7, own); // the same text again, after it
-        model.store(7, QStringLiteral("ещё"), QStringLiteral("Гость 7"), QString(), QString(), QString());
+        typeDraft(model, 7, QStringLiteral("ещё"));
         model.show(shown ? 7 : 8);
         QSignalSpy changed(&model, &ConversationsModel::messageChanged);
+        QSignalSpy toTheBox(&model, &ConversationsModel::shownDraftGivenBack);
         model.giveBack(7, QStringLiteral("привет"), sent);
-        QCOMPARE(model.find(7)->optypemsg, draft);
+        QCOMPARE(model.find(7)->optypemsg, QStringLiteral("привет\nещё"));
+        QCOMPARE(toTheBox.size(), shown ? 1 : 0);
         // The message it was sent as, not another of the same text, is marked.
         TranscriptMessage marked = own;
         marked.delivery = Delivery::NotDelivered;
@@ -134,6 +140,48 @@ private slots:
         model.delivered(7, second);
         QCOMPARE(model.find(7)->messages.last().delivery, Delivery::Sent);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // The message box's text belongs to the conversation shown, and to the box while none is; the
+    // details boxes write into the shown conversation.
+    void draftsAndDetailsBelongToTheirConversations() {
+        ConversationsModel model;
+        QCOMPARE(model.draft(), kGreeting);
+        model.setDraft(QStringLiteral("до всего"));
+        model.insert(conversation(7));
+        model.insert(conversation(8));
+        model.show(7);
+        QCOMPARE(model.draft(), kGreeting); // its own, the greeting it came with
+        model.setDraft(QStringLiteral("для семи"));
+        model.editDetails(QStringLiteral("Пётр"), QStringLiteral("+7"), QStringLiteral("p@x"),
+                          QStringLiteral("VIP"));
+        model.show(8);
+        QCOMPARE(model.draft(), kGreeting);
+        model.setDraft(QStringLiteral("для восьми"));
+        QCOMPARE(model.find(7)->optypemsg, QStringLiteral("для семи"));
+        QCOMPARE(model.find(7)->name.str(), QStringLiteral("Пётр"));
+        QCOMPARE(model.find(7)->comment, QStringLiteral("VIP"));
+        // A long name is kept as its first 255 characters.
+        model.editDetails(QString(300, u'я'), QString(), QString(), QString());
+        QCOMPARE(model.find(8)->name.str(), QString(255, u'я'));
+
+        // Added again while shown: the new details, and the page is told to show them.
+        model.show(7);
+        QSignalSpy replaced(&model, &ConversationsModel::shownDetailsReplaced);
+        model.insert(conversation(7));
+        QCOMPARE(model.find(7)->name.str(), QStringLiteral("Гость 7"));
+        QCOMPARE(model.find(7)->optypemsg, QStringLiteral("для семи"));
+        QCOMPARE(replaced.size(), 1);
+        model.insert(conversation(8));
+        QCOMPARE(replaced.size(), 1);
+
+        // The shown conversation ends: the box keeps its text; nothing is shown to edit.
+        model.drop(7);
+        QCOMPARE(model.draft(), QStringLiteral("для семи"));
+        model.editDetails(QStringLiteral("никто"), QString(), QString(), QString());
+        QCOMPARE(model.find(8)->name.str(), QStringLiteral("Гость 8"));
+        model.clear();
+        QCOMPARE(model.draft(), kGreeting);
     }
 
     void dropAndClear() {

@@ -14,7 +14,6 @@ namespace {
 class StillView : public PollView {
 public:
     QPoint cursorPos() const override { return {10, 10}; }
-    QString draftText() const override { return QString(); }
     std::optional<qint64> desktopIdleMs() override { return idle; }
     std::optional<qint64> idle;
 };

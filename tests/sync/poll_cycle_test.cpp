@@ -39,7 +39,6 @@ public:
 
     QPoint cursor{10, 10};
     bool online = true;
-    QString draft = QStringLiteral("Здравствуйте, чем я могу вам помочь?\n");
     QList<qint32> removed; // visitors who went with their rows
     QStringList appended;
     QList<qint32> detailsFilled;
@@ -50,7 +49,6 @@ public:
     bool trayRemoved = false;
 
     QPoint cursorPos() const override { return cursor; }
-    QString draftText() const override { return draft; }
     // What the cycle reports by its own signals.
     void follow(PollCycle &cycle) {
         QObject::connect(&cycle, &PollCycle::presenceChanged, [this](bool on) { online = on; });
@@ -150,9 +148,9 @@ private slots:
         QCOMPARE(rig.state.Conversations.entries().size(), 2);
         rig.state.Conversations.show(101);
         rig.view.notices.clear(); // the notices of the new conversations
-        const TUserDialog *other = rig.state.Conversations.find(102);
-        rig.state.Conversations.store(102, QStringLiteral("черновик"), other->name, other->phone,
-                                      other->email, other->comment);
+        rig.state.Conversations.show(102);
+        rig.state.Conversations.setDraft(QStringLiteral("черновик"));
+        rig.state.Conversations.show(101);
         const QString before102 = innerHTML(rig.state.Conversations.find(102)->messages);
 
         rig.sim.world().advance(1); // a later second than the messages the console already has

@@ -29,7 +29,6 @@ public:
     int rowLabelCalls = 0;
 
     QPoint cursorPos() const override { return {}; }
-    QString draftText() const override { return {}; }
 };
 
 struct Rig : SimFixture {
