@@ -10,6 +10,8 @@
 #include "sim/chat_sim.h"
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
+#include "windows/avatar_loader.h"
+#include "windows/idle_monitor.h"
 #include "windows/main_window.h"
 #include "windows/visitors_page.h"
 
@@ -217,17 +219,19 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     result.bytes = rec.changed[0].size();
 
     ConversationActions actions(rig.state, rig.session, *rig.api);
-    TForm4 form(rig.state, rig.session, actions, *rig.api);
+    AvatarLoader avatars(*rig.api);
+    TForm4 form(rig.state, rig.session, actions, avatars, rig.api->client().config());
     form.FormCreate();
     form.resize(1200, 800);
     form.show();
     form.Label4Click(); // the visitors page: the largest list is the one on screen
-    PollCycle cycle(rig.state, rig.session, *rig.api, form);
+    IdleMonitor idle;
+    PollCycle cycle(rig.state, rig.session, *rig.api, idle);
 
     // The open conversations are already in the column, as after their opening.
     for (const TUserDialog &d : ParseDialogs(ParseAnswerObject(rec.first))) {
         TUserDialog entry = d;
-        rig.state.Conversations.insert(entry);
+        rig.state.Conversations.InsertUserToDialogs(entry);
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.
     const auto tick = [&](const QByteArray &answer) {

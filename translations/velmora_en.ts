@@ -174,6 +174,17 @@
     </message>
 </context>
 <context>
+    <name>velmora::ConnectionStrip</name>
+    <message>
+        <source>Нет связи с сервером с %1</source>
+        <translation>No connection to the server since %1</translation>
+    </message>
+    <message>
+        <source>Нет связи с сервером</source>
+        <translation>No connection to the server</translation>
+    </message>
+</context>
+<context>
     <name>velmora::OperatorsPage</name>
     <message>
         <source>Операторы на:</source>
@@ -312,14 +323,6 @@
     <message>
         <source>Настройки</source>
         <translation>Settings</translation>
-    </message>
-    <message>
-        <source>Нет связи с сервером с %1</source>
-        <translation>No connection to the server since %1</translation>
-    </message>
-    <message>
-        <source>Нет связи с сервером</source>
-        <translation>No connection to the server</translation>
     </message>
 </context>
 <context>

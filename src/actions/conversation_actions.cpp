@@ -151,7 +151,7 @@ QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::f
     // filled: the next update must ask only for what is newer, or those would come twice.
     for (const TStartOTUDItem &m : messages)
         entry.msgtime = qMax(entry.msgtime.str(), m.dtime);
-    state_.Conversations.insert(entry);
+    state_.Conversations.InsertUserToDialogs(entry);
     emit opened(entry.id);
     co_return ActionOutcome::Done;
 }
@@ -160,7 +160,7 @@ QCoro::Task<ActionOutcome> ConversationActions::deleteSite(qint32 siteId) {
     const Post post = [this, siteId] { return api_.deleteSite(siteId); };
     const ActionOutcome outcome = co_await attempt(ActionKind::DeleteSite, siteId, false, post);
     if (outcome == ActionOutcome::Done)
-        emit siteDeleted(siteId);
+        state_.Sites.remove(siteId);
     co_return outcome;
 }
 

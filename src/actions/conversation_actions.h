@@ -74,8 +74,6 @@ signals:
     void closed(qint32 id);
     // The conversation with visitor `id` was opened from the card and is listed: show it.
     void opened(qint32 id);
-    // Site `siteId` was removed on the server.
-    void siteDeleted(qint32 siteId);
 
 private:
     using Key = QPair<int, qint32>;

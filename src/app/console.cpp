@@ -1,37 +1,60 @@
 #include "app/console.h"
 
 #include "service/product.h"
+#include "windows/chat_page.h"
+#include "windows/visitors_page.h"
 
 namespace velmora {
 
 Console::Console(const ServerConfig &config)
     : client(config), mainSlot(client), secondSlot(client), api(client, session, mainSlot, secondSlot),
-      actions(state, session, api), form4(state, session, actions, api), sessionFlows(state, session, api),
-      signInScreen(sessionFlows), form5(actions), form6(), form7(actions), poll(state, session, api, form4),
-      notifier(state, form4), launcher(DesktopId) {
+      actions(state, session, api), avatars(api), form4(state, session, actions, avatars, config),
+      sessionFlows(state, session, api), signInScreen(sessionFlows), form5(actions), form6(), form7(actions),
+      poll(state, session, api, idle), keys(form4, *form4.dialogsColumn, state.Conversations),
+      reminders(state, *form4.dialogsColumn, form4), notifier(state, form4), launcher(DesktopId) {
     form4.followSession(sessionFlows);
-    form4.followPollCycle(poll);
     form4.setPicker(&form5);
     form4.setNotice(&form6);
-    form4.setVisitorCard(&form7);
-    // Another operator signed in: nothing of the last one stays.
-    QObject::connect(&session, &Session::operatorReplaced, &form4, &TForm4::forgetOperator);
-    QObject::connect(&session, &Session::operatorReplaced, &poll, &PollCycle::forgetOperator);
+    keys.setNotice(&form6);
+    reminders.setNotice(&form6);
+    QObject::connect(&keys, &KeyboardFlow::showWanted, &form4, &TForm4::Panel14Click);
+    QObject::connect(&form5, &TForm5::avatarWanted, &avatars, &AvatarLoader::DownloadJPG);
+    QObject::connect(form4.visitorsPage, &VisitorsPage::visitorCardRequested, &form7,
+                     &TForm7::showForVisitor);
+    // The notice is raised by the lists and the poll cycle.
+    QObject::connect(&state.Conversations, &ConversationsModel::noticeRequested, &form6, &TForm6::FormShow);
+    QObject::connect(form4.visitorsPage, &VisitorsPage::noticeRequested, &form6, &TForm6::FormShow);
     const auto applyChime = [this] {
         form6.setChime(state.Preferences.value().chime, state.Preferences.value().chimeVolume);
     };
     applyChime();
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &form6, applyChime);
+
+    // What the poll cycle reports beyond the models.
+    QObject::connect(&poll, &PollCycle::presenceChanged, &form4, &TForm4::setPresence);
+    QObject::connect(&poll, &PollCycle::visitorStatusChanged, form4.chatPage, &ChatPage::setVisitorStatus);
+    QObject::connect(&poll, &PollCycle::exitReached, &form4, &TForm4::removeTrayIcon);
     // The first update is asked for as soon as the operator is signed in, not a period later: the
     // lists fill as the main window appears.
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] {
         poll.start();
         poll.refreshNow();
     });
-    QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
-                     &LauncherEntry::setCount);
     QObject::connect(&form4, &TForm4::signOutRequested, &sessionFlows,
                      [this] { sessionFlows.Label5Click(); });
+    QObject::connect(&session, &Session::operatorReplaced, &form4, [this] { forgetOperator(); });
+    QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
+                     &LauncherEntry::setCount);
+}
+
+void Console::forgetOperator() {
+    for (QWidget *popup : std::initializer_list<QWidget *>{&form6, &form5, &form7})
+        popup->hide();
+    state.Conversations.clear();
+    state.Visitors.clear();
+    state.Operators.clear();
+    poll.forgetOperator();
+    form4.forgetOperator();
 }
 
 } // namespace velmora

@@ -58,6 +58,16 @@ QString actionCaption(const QAction *action) {
                                  : QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+QAction *addChoiceItem(QMenu *menu, const QString &caption, const QVariant &choice) {
+    QAction *action = addCaptionItem(menu, caption);
+    action->setProperty("choice", choice);
+    return action;
+}
+
+QVariant actionChoice(const QAction *action) {
+    return action->property("choice");
+}
+
 void removeCaptionItems(QMenu *menu, const QString &caption) {
     const QList<QAction *> items = menu->actions();
     for (QAction *action : items) {

@@ -26,6 +26,11 @@ protected:
 QAction *addCaptionItem(QMenu *menu, const QString &caption);
 // The caption an item was made with.
 QString actionCaption(const QAction *action);
+// Appends an item captioned `caption` (as addCaptionItem) that stands for the filter value `choice`
+// (a null value: "all").
+QAction *addChoiceItem(QMenu *menu, const QString &caption, const QVariant &choice);
+// The value an item stands for; null for an item made without one.
+QVariant actionChoice(const QAction *action);
 // Removes every item whose caption equals `caption`, walking the menu from its first item.
 void removeCaptionItems(QMenu *menu, const QString &caption);
 // The captions of a menu's items in order; separators read "-".

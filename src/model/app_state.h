@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/avatar_cache.h"
 #include "model/connection_state.h"
 #include "model/conversations_model.h"
 #include "model/operators_model.h"
 #include "model/preferences.h"
 #include "model/records.h"
+#include "model/sites_model.h"
 #include "model/visitors_model.h"
 #include "model/waiting_visitors.h"
 
@@ -16,9 +16,8 @@ namespace velmora {
 // poll cycle keeps its own counters.)
 struct AppState {
     ConversationsModel Conversations;       // the open conversations, the shown one, the details target
-    velmora::AvatarCache AvatarCache;       // downloaded avatar pictures
     OperatorsModel Operators;               // operators listed by the grid
-    TSitesArray Sites;                      // the operator's sites with departments
+    SitesModel Sites;                       // the operator's sites with their departments
     VisitorsModel Visitors;                 // visitors known to the visitors list, and which have a row
     PreferencesModel Preferences;           // the operator's own choices, read at start and kept when changed
     ConnectionState Connection;             // whether the updates still come

@@ -50,7 +50,7 @@ TranscriptMessages ConversationsModel::stamped(TranscriptMessages messages) {
     return messages;
 }
 
-void ConversationsModel::insert(const TUserDialog &added) {
+void ConversationsModel::InsertUserToDialogs(const TUserDialog &added) {
     TUserDialog *listed = entry(added.id);
     if (!listed) {
         list_.userscount += 1;

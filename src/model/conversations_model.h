@@ -8,9 +8,9 @@ namespace velmora {
 
 // The operator's open conversations, the one shown and the visitor whose details the chat page holds,
 // with what the operator keeps in them: each one's draft and edited details, and the message box's
-// text while none is shown. The only writer of them: the poll cycle, the visitor card, the conversation
-// actions and the chat page's boxes (as the operator types) ask it, and the dialogs column and the chat
-// page follow its signals.
+// text while none is shown. The only writer of them: the poll cycle and the visitor card add
+// conversations (InsertUserToDialogs), the conversation actions and the chat page's boxes (as the
+// operator types) ask it, and the dialogs column and the chat page follow its signals.
 class ConversationsModel : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     // time of its newest message: an answer read before the conversation was taken here knows neither
     // the operator's own messages nor those merged since. Raises the notice when a new one comes with
     // unread messages, or a listed one that is not shown is added again.
-    void insert(const TUserDialog &entry);
+    void InsertUserToDialogs(const TUserDialog &entry);
     // New messages `update.msgs` of a listed conversation: its details become the update's, its
     // transcript grows by them, the draft and the visit time stay. Nothing happens for a conversation
     // that is not listed or an update without messages.

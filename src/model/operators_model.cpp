@@ -2,12 +2,17 @@
 
 namespace velmora {
 
+void OperatorsModel::setFilter(const OperatorFilter &filter) {
+    filter_ = filter;
+    emit filterChanged();
+}
+
 void OperatorsModel::clear() {
     list_.clear();
     emit cleared();
 }
 
-void OperatorsModel::add(const TOperators &operators) {
+void OperatorsModel::InsertOpToScrollBox(const TOperators &operators) {
     const qsizetype first = list_.size();
     if (list_.isEmpty())
         list_ = operators; // shared, not copied

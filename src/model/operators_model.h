@@ -1,13 +1,15 @@
 #pragma once
 
+#include "model/operator_rules.h"
 #include "model/records.h"
 
 #include <QObject>
 
 namespace velmora {
 
-// The operators of the latest update as the operators grid lists them (Operators). The only writer of
-// them: the poll cycle replaces them every working tick, and the operators page follows the signals.
+// The operators of the latest update as the operators grid lists them (Operators), and the grid's
+// filter. The only writer of them: the poll cycle replaces them every working tick, the operators page
+// chooses the filter, and the page follows the signals.
 class OperatorsModel : public QObject {
     Q_OBJECT
 public:
@@ -15,19 +17,26 @@ public:
 
     // Every operator listed since the list was last emptied, in the order given, whatever the filters.
     const TOperators &list() const { return list_; }
-    // The list empties.
+    const OperatorFilter &filter() const { return filter_; }
+    // The operator chose `filter`: the grid shows the listed operators it lets through.
+    void setFilter(const OperatorFilter &filter);
+
+    // The list empties (the filter stays).
     void clear();
-    // `operators`, read from the tick's answer, are listed, in their order, after those listed now.
-    void add(const TOperators &operators);
+    // `operators`, read from the tick's answer, are listed, in their order, after those listed now:
+    // the tick's InsertOpToScrollBox for each of them.
+    void InsertOpToScrollBox(const TOperators &operators);
 
 signals:
     // The list emptied.
     void cleared();
     // The operators from position `first` of the list on were added.
     void added(qsizetype first);
+    void filterChanged();
 
 private:
     TOperators list_;
+    OperatorFilter filter_;
 };
 
 } // namespace velmora

@@ -6,11 +6,6 @@
 
 namespace velmora {
 
-void VisitorsModel::setRules(QObject *owner, Rules rules) {
-    rulesOwner_ = owner;
-    rules_ = std::move(rules);
-}
-
 const TUserSB *VisitorsModel::find(qint32 id) const {
     const qsizetype pos = index_.value(id, -1);
     return pos < 0 ? nullptr : &list_.at(pos);
@@ -21,10 +16,6 @@ bool VisitorsModel::isShown(qint32 id) const {
     return pos >= 0 && shown_.at(pos);
 }
 
-bool VisitorsModel::admits(const TUserSB &visitor) const {
-    return !rulesOwner_ || !rules_.admits || rules_.admits(visitor);
-}
-
 void VisitorsModel::rebuildIndex() {
     index_.clear();
     index_.reserve(list_.size());
@@ -32,17 +23,25 @@ void VisitorsModel::rebuildIndex() {
         index_.insert(list_.at(pos).id, pos);
 }
 
-void VisitorsModel::insert(const TUserSB &visitor) {
+void VisitorsModel::setFilter(const VisitorFilter &filter) {
+    filter_ = filter;
+    emit filterChanged();
+    reshow();
+}
+
+void VisitorsModel::InsertUserToScrollBox(const TUserSB &visitor) {
     const qsizetype pos = index_.value(visitor.id, -1);
     if (pos < 0) {
         // The rules run first, so that a visit time they cannot read leaves nothing behind: the
         // visitor is offered again by the next answer.
-        if (!admits(visitor))
+        const QDateTime now = clock_();
+        if (!visitorShown(visitor, filter_, now))
             return;
+        const VisitorIcon icon = visitorIcon(visitor, now);
         list_.append(visitor);
         shown_.append(true);
         index_.insert(visitor.id, list_.size() - 1);
-        emit shown(list_.constLast());
+        emit shown(list_.constLast(), icon);
         return;
     }
     if (!shown_.at(pos)) {
@@ -50,13 +49,12 @@ void VisitorsModel::insert(const TUserSB &visitor) {
         return;
     }
     if (list_.at(pos) == visitor) {
-        emit statusDue(list_.at(pos));
+        emit statusDue(list_.at(pos), visitorIcon(visitor, clock_()));
         return;
     }
-    if (rulesOwner_ && rules_.prepareRow)
-        rules_.prepareRow(visitor);
+    const VisitorIcon icon = visitorIcon(visitor, clock_());
     list_[pos] = visitor;
-    emit changed(list_.at(pos));
+    emit changed(list_.at(pos), icon);
 }
 
 bool VisitorsModel::refreshStatus(qint32 id) {
@@ -64,7 +62,7 @@ bool VisitorsModel::refreshStatus(qint32 id) {
     if (pos < 0)
         return false;
     if (shown_.at(pos))
-        emit statusDue(list_.at(pos));
+        emit statusDue(list_.at(pos), visitorIcon(list_.at(pos), clock_()));
     return true;
 }
 
@@ -85,13 +83,15 @@ void VisitorsModel::dropAbsent(const QSet<qint32> &present) {
 }
 
 void VisitorsModel::reshow() {
+    const QDateTime now = clock_(); // one reading serves every row
     std::fill(shown_.begin(), shown_.end(), false);
     emit cleared();
     for (qsizetype pos = 0; pos < list_.size(); ++pos) {
-        if (!admits(list_.at(pos)))
+        if (!visitorShown(list_.at(pos), filter_, now))
             continue;
+        const VisitorIcon icon = visitorIcon(list_.at(pos), now);
         shown_[pos] = true;
-        emit shown(list_.at(pos));
+        emit shown(list_.at(pos), icon);
     }
 }
 

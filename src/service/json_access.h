@@ -1,19 +1,13 @@
 #pragma once
 
+#include "model/answer_error.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
-#include <stdexcept>
-
 namespace velmora {
-
-// An answer that does not have the shape the console reads.
-class AnswerError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The member `key` of `object` as an array; missing or not an array (null included) is an error.
 QJsonArray GetJsonArray(const QJsonObject &object, const QString &key);

@@ -56,9 +56,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
         if (!avatar.isEmpty())
             emit events_.operatorAvatarChanged(avatar, false);
         session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
-        emit events_.sitesCleared(true);
-        InsertAnswerSites(state_, events_, answer.body);
-        emit events_.sitesListed(true);
+        InsertAnswerSites(state_.Sites, answer.body);
 
         emit events_.signedIn();
         session_.start(false);

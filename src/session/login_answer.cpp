@@ -2,7 +2,6 @@
 
 #include "service/json_access.h"
 #include "session/parse_sites.h"
-#include "session/session_events.h"
 
 #include <QJsonDocument>
 
@@ -17,11 +16,12 @@ QString OperatorKey(const QString &apiHost, const QString &id) {
     return apiHost + u'\n' + id;
 }
 
-void InsertAnswerSites(AppState &state, SessionEvents &events, const QByteArray &answer) {
-    state.Sites = ParseSites(answer);
-    const TSitesArray sites = state.Sites; // the boxes are made from this answer's copy
-    for (const TSite &site : sites)
-        emit events.siteAdded(ToInt32(site.id), site.site);
+void InsertAnswerSites(SitesModel &sites, const QByteArray &answer) {
+    sites.clear();
+    const TSitesArray parsed = ParseSites(answer);
+    for (const TSite &site : parsed)
+        sites.add(ToInt32(site.id), site);
+    sites.finishListing();
 }
 
 } // namespace velmora

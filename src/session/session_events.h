@@ -38,13 +38,6 @@ signals:
     void operatorAvatarChanged(const QString &name, bool proportional);
     // The raw text of the last login answer (automatic sign-in).
     void answerTextChanged(const QString &text);
-    // The sites go from the lists and the filter menus (the departments too when `departmentsToo`).
-    void sitesCleared(bool departmentsToo);
-    // One site of the answer, in order.
-    void siteAdded(int id, const QString &domain);
-    // The sites are listed: the fixed closing items of the filter menus follow ("-" and "Всех сайтах",
-    // "-" and "Все сайты", and when `departmentsToo` "-" and "Все отделы").
-    void sitesListed(bool departmentsToo);
     // The main window comes up and the poll cycle starts (the only one that runs).
     void mainWindowWanted();
     // The main window hides (the sign-in window is asked for separately).

@@ -48,10 +48,8 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
         emit events_.operatorAvatarChanged(
             avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar, true);
         session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
-        // Departments too: every sign-in leaves the department menu with its two fixed items only.
-        emit events_.sitesCleared(true);
-        InsertAnswerSites(state_, events_, answer.body);
-        emit events_.sitesListed(true);
+        // Every sign-in also leaves the department menu with its two fixed items only.
+        InsertAnswerSites(state_.Sites, answer.body);
 
         if (!co_await store_.rememberSignIn(login, password, remember) && store_.takeKeychainNotice())
             emit events_.keychainUnavailable();

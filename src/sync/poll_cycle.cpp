@@ -47,9 +47,9 @@ TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
 
 } // namespace
 
-PollCycle::PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PollView &view,
+PollCycle::PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PresenceSource &presence,
                      QObject *parent)
-    : QObject(parent), state_(state), session_(session), api_(api), view_(view), timer_(this) {
+    : QObject(parent), state_(state), session_(session), api_(api), presence_(presence), timer_(this) {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, [this] { PollTimerProc(); });
     exitProcess_ = [] {
@@ -128,13 +128,13 @@ QCoro::Task<> PollCycle::runCycles() {
 }
 
 void PollCycle::presenceStep() {
-    if (const std::optional<qint64> idle = view_.desktopIdleMs()) {
+    if (const std::optional<qint64> idle = presence_.desktopIdleMs()) {
         // The desktop's idle time stands for the ticks without movement: the same three minutes.
         counters_.IdleTicks = int(std::min<qint64>(*idle / 1000, kAwayAfterTicks + 1));
         setPresence(counters_.IdleTicks <= kAwayAfterTicks);
         return;
     }
-    const QPoint cursor = view_.cursorPos();
+    const QPoint cursor = presence_.cursorPos();
     if (cursor == counters_.LastCursorPos) {
         counters_.IdleTicks += 1;
         if (counters_.IdleTicks > kAwayAfterTicks && counters_.PresenceOnline) {
@@ -235,7 +235,7 @@ void PollCycle::applyOperators(const QJsonObject &answer) {
         const TOperator *kept = last.unchanged(elements, pos);
         operators.append(kept ? *kept : ParseOp(elements.json.at(pos)));
     }
-    state_.Operators.add(operators);
+    state_.Operators.InsertOpToScrollBox(operators);
     lastOperators_.remember(elements, std::move(operators));
 }
 
@@ -263,9 +263,9 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
         present.insert(ids.at(pos));
         if (recordOf.at(pos) >= 0)
-            visitors.insert(records.at(recordOf.at(pos)));
+            visitors.InsertUserToScrollBox(records.at(recordOf.at(pos)));
         else if (!visitors.refreshStatus(ids.at(pos)))
-            visitors.insert(ParseUser(elements.json.at(pos)));
+            visitors.InsertUserToScrollBox(ParseUser(elements.json.at(pos)));
     }
     // Every visitor who left goes in this same tick, entry and row together.
     visitors.dropAbsent(present);
@@ -326,7 +326,7 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
         entry.optypemsg = kGreeting;
         entry.messages = r.msgs;
         entry.visittime = r.visittime;
-        state_.Conversations.insert(entry);
+        state_.Conversations.InsertUserToDialogs(entry);
     }
     co_return {};
 }

@@ -3,7 +3,7 @@
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/session_access.h"
-#include "sync/poll_view.h"
+#include "sync/presence_source.h"
 #include "sync/section_memo.h"
 
 #include <QJsonObject>
@@ -23,7 +23,7 @@ namespace velmora {
 class PollCycle : public QObject {
     Q_OBJECT
 public:
-    PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PollView &view,
+    PollCycle(AppState &state, const SessionAccess &session, ChatApi &api, PresenceSource &presence,
               QObject *parent = nullptr);
 
     // The cycle's own counters and flags, by their names in the console's description. Only the cycle
@@ -115,7 +115,7 @@ private:
     const SessionAccess &session_;
     ChatApi &api_;
     Counters counters_;
-    PollView &view_;
+    PresenceSource &presence_;
     QTimer timer_;
     bool busy_ = false;
     bool exiting_ = false;

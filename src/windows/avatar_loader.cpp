@@ -1,5 +1,7 @@
 #include "windows/avatar_loader.h"
 
+#include "service/avatar_address.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -15,23 +17,6 @@ bool wants(const QLabel *image, const QString &name) {
 }
 
 } // namespace
-
-QUrl avatarUrl(const ServerConfig &config, const QString &name) {
-    if (name.startsWith(QLatin1String("https://"))) {
-        QUrl url(name, QUrl::StrictMode);
-        return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? url
-                                                                                                : QUrl();
-    }
-    // The default avatar always lives on the console host, whichever form names it.
-    if (name == QLatin1String("/files/avatar/3.jpg"))
-        return QUrl(config.defaultAvatarUrl());
-    // A path always starts with "/" so that nothing in the name can reach into the host part.
-    const QString path = name.startsWith(u'/') ? name : u'/' + name;
-    QUrl url = config.apiUrl(path);
-    if (!url.isValid() || url.host() != QUrl(config.apiHost).host())
-        return QUrl();
-    return url;
-}
 
 void setProportional(QLabel *image, bool proportional) {
     image->setProperty(ProportionalProperty, proportional);
@@ -56,14 +41,13 @@ bool showPictureBytes(QLabel *image, const QByteArray &bytes) {
     return true;
 }
 
-AvatarLoader::AvatarLoader(AppState &state, ChatApi &api, QObject *parent)
-    : QObject(parent), state_(state), api_(api) {}
+AvatarLoader::AvatarLoader(ChatApi &api, QObject *parent) : QObject(parent), api_(api) {}
 
 QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
     QPointer<QLabel> target(image);
     if (target)
         target->setProperty(WantedProperty, name);
-    if (const QByteArray *bytes = state_.AvatarCache.find(name)) {
+    if (const QByteArray *bytes = cache_.find(name)) {
         if (target)
             showPictureBytes(target, *bytes);
         co_return;
@@ -87,7 +71,7 @@ QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
     QPixmap probe;
     if (!probe.loadFromData(result.body))
         co_return;
-    state_.AvatarCache.insert(name, result.body);
+    cache_.insert(name, result.body);
     for (const QPointer<QLabel> &picture : images)
         if (picture && wants(picture, name))
             showPictureBytes(picture, result.body);

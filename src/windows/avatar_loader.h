@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_state.h"
+#include "model/avatar_cache.h"
 #include "service/chat_api.h"
 
 #include <QHash>
@@ -15,11 +15,6 @@ class QLabel;
 
 namespace velmora {
 
-// Where the avatar `name` is downloaded from: a name starting with "https://" is the URL as it is;
-// any other name is a path on the API host. An empty URL when the name cannot be made one that
-// stays on that host.
-QUrl avatarUrl(const ServerConfig &config, const QString &name);
-
 // Shows `bytes` as the picture of `image`, scaled into it proportionally when the image asks for it
 // (setProportional) and otherwise unscaled from its top-left corner. Returns false, leaving the
 // picture unchanged, when the bytes are not a picture.
@@ -32,12 +27,15 @@ void clearPicture(QLabel *image);
 // The largest avatar download taken; a bigger one is dropped as it arrives.
 constexpr qint64 kMaxAvatarBytes = 2 * 1024 * 1024;
 
-// Puts avatars into picture controls, downloading each name once and keeping its bytes in
-// AvatarCache. Requests for a name whose download is in flight wait for that download.
+// Puts avatars into picture controls, downloading each name once (from avatarUrl) and keeping its bytes
+// in its AvatarCache. Requests for a name whose download is in flight wait for that download.
 class AvatarLoader : public QObject {
     Q_OBJECT
 public:
-    AvatarLoader(AppState &state, ChatApi &api, QObject *parent = nullptr);
+    explicit AvatarLoader(ChatApi &api, QObject *parent = nullptr);
+
+    // The pictures downloaded so far.
+    const velmora::AvatarCache &AvatarCache() const { return cache_; }
 
     // Shows the avatar `name` in `image`; a cached name sends no request. A failed GET, an empty
     // body, bytes that are no picture or more than kMaxAvatarBytes leave the picture unchanged and
@@ -46,8 +44,8 @@ public:
     QCoro::Task<> DownloadJPG(QString name, QLabel *image);
 
 private:
-    AppState &state_;
     ChatApi &api_;
+    velmora::AvatarCache cache_;
     QHash<QString, QList<QPointer<QLabel>>> waiting_; // names in flight and the pictures that wait
 };
 

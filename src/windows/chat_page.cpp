@@ -9,7 +9,7 @@
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
 #include "model/ui_text.h"
-#include "service/chat_api.h"
+#include "service/server_config.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -65,8 +65,8 @@ QBoxLayout *bareLayout(QBoxLayout *layout) {
 
 } // namespace
 
-ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, QWidget *parent)
-    : QWidget(parent), api_(api), state_(state), actions_(actions) {
+ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActions &actions, QWidget *parent)
+    : QWidget(parent), state_(state), actions_(actions) {
     setObjectName(QStringLiteral("ChatPage"));
     setFont(tahomaFont(11));
     resize(922, 580);
@@ -78,7 +78,7 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, 
     columns->addWidget(Panel23, 1);
     columns->addWidget(Panel6);
 
-    buildConversation();
+    buildConversation(config);
     buildDetails();
 
     // The transcript shown is the shown conversation's, as the model holds it.
@@ -141,7 +141,7 @@ ChatPage::ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, 
     connect(Button2, &QPushButton::clicked, this, &ChatPage::saveClicked);
 }
 
-void ChatPage::buildConversation() {
+void ChatPage::buildConversation(const ServerConfig &config) {
     Panel22 = new Panel(Panel23, QStringLiteral("Panel22"), kWhite);
     Panel22->setFixedWidth(73);
     Panel24 = new Panel(Panel23, QStringLiteral("Panel24"));
@@ -152,8 +152,8 @@ void ChatPage::buildConversation() {
     row->addWidget(Panel24, 1);
     row->addWidget(Panel9);
 
-    WebBrowser1 = new TranscriptView(api_.client().config().webHost, Panel24);
-    WebBrowser1->trustWebHostAuthorities(api_.client().config().caFile);
+    WebBrowser1 = new TranscriptView(config.webHost, Panel24);
+    WebBrowser1->trustWebHostAuthorities(config.caFile);
     Panel8 = new Panel(Panel24, QStringLiteral("Panel8"), kWhite);
     Panel8->setFixedHeight(26);
     Panel25 = new Panel(Panel24, QStringLiteral("Panel25"), QColor(), Panel::Bevel::Lowered);

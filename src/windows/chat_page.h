@@ -16,9 +16,9 @@ class QTextEdit;
 
 namespace velmora {
 
-class ChatApi;
 class ConversationActions;
 struct AppState;
+struct ServerConfig;
 class ElidedLabel;
 class TranscriptView;
 
@@ -28,9 +28,11 @@ class ChatPage : public QWidget {
     Q_OBJECT
 public:
     // Follows the shown conversation of `state`'s conversations: what an update or a send adds to its
-    // transcript, and the marks and texts of sends that failed. Sends, bans and saves go through
-    // `actions`; their controls are off while they are in flight.
-    ChatPage(ChatApi &api, AppState &state, ConversationActions &actions, QWidget *parent = nullptr);
+    // transcript, and the marks and texts of sends that failed; its boxes write into it as the operator
+    // types. Sends, bans and saves go through `actions`; their controls are off while they are in
+    // flight. The transcript's pictures come from `config`'s web host.
+    ChatPage(const ServerConfig &config, AppState &state, ConversationActions &actions,
+             QWidget *parent = nullptr);
 
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
@@ -114,14 +116,13 @@ protected:
 
 private:
     void buildDetails();
-    void buildConversation();
+    void buildConversation(const ServerConfig &config);
     void requestSend();
     // The operator typed into a box: the model takes it.
     void draftTyped();
     void detailsEdited();
     void setBanEnabled(bool enabled);
 
-    ChatApi &api_;
     AppState &state_;
     ConversationActions &actions_;
     bool filling_ = false; // the page is filled from the model: what the boxes say is the model's

@@ -21,17 +21,4 @@ QPoint gridCellPlace(int k, int clientWidth) {
     return QPoint(column * kPitchX + kMargin, row * kPitchY + kMargin);
 }
 
-bool operatorShown(const TOperator &op, const QString &site, const QString &department) {
-    bool siteMatch = false;
-    bool departmentMatch = false;
-    for (const TSitesDepts &served : op.sitesdepts) {
-        if (served.domain != site)
-            continue;
-        siteMatch = true;
-        for (const TDepts &dept : served.depts)
-            departmentMatch = departmentMatch || dept.dept == department;
-    }
-    return (siteMatch || site == kAllOperatorSites) && (departmentMatch || department == kAllDepartments);
-}
-
 } // namespace velmora

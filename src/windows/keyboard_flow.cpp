@@ -10,10 +10,11 @@
 
 namespace velmora {
 
-KeyboardFlow::KeyboardFlow(QWidget *window, const DialogsColumn &column, const ConversationsModel &model)
-    : QObject(window), column_(column), model_(model) {
-    const auto bind = [window, this](const QKeySequence &keys, auto handler) {
-        auto *shortcut = new QShortcut(keys, window);
+KeyboardFlow::KeyboardFlow(QWidget &window, const DialogsColumn &column, const ConversationsModel &model,
+                           QObject *parent)
+    : QObject(parent), column_(column), model_(model) {
+    const auto bind = [&window, this](const QKeySequence &keys, auto handler) {
+        auto *shortcut = new QShortcut(keys, &window);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
         return shortcut;

@@ -19,7 +19,8 @@ class TForm6;
 class KeyboardFlow : public QObject {
     Q_OBJECT
 public:
-    KeyboardFlow(QWidget *window, const DialogsColumn &column, const ConversationsModel &model);
+    KeyboardFlow(QWidget &window, const DialogsColumn &column, const ConversationsModel &model,
+                 QObject *parent = nullptr);
 
     void setNotice(TForm6 *notice);
 

@@ -2,22 +2,12 @@
 
 #include "document/transcript_markup.h"
 #include "model/app_state.h"
-#include "model/ui_text.h"
+#include "service/notification_policy.h"
 #include "service/product.h"
+#include "windows/attention.h"
 #include "windows/main_window.h"
 
-#include <QApplication>
-
 namespace velmora {
-
-namespace {
-
-const UiText kNewMessages{"Notice", QT_TRANSLATE_NOOP("Notice", "Есть новые сообщения")};
-const UiText kReply{"Notifier", QT_TRANSLATE_NOOP("Notifier", "Ответить")};
-const QString kDefaultKey = QStringLiteral("default");
-const QString kReplyKey = QStringLiteral("reply");
-
-} // namespace
 
 Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
     : QObject(parent), state_(state), window_(window), service_(ProductName, DesktopId) {
@@ -27,7 +17,7 @@ Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
     connect(&conversations, &ConversationsModel::removed, this, &Notifier::withdraw);
     connect(&service_, &DesktopNotifications::actionInvoked, this,
             [this](quint32 serverId, const QString &key) {
-                if (key == kDefaultKey || key == kReplyKey)
+                if (key == kNotificationDefaultKey || key == kNotificationReplyKey)
                     answer(serverId);
             });
     connect(&service_, &DesktopNotifications::closed, this, [this](quint32 serverId) {
@@ -43,26 +33,14 @@ Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
 }
 
 void Notifier::visitorWrote(qint32 id, const TranscriptMessages &arrived) {
-    if (!state_.Preferences.value().desktopNotifications)
-        return;
-    // The operator is at the console (the main window shown and it or one of its pop-ups active): the
-    // notice and the list speak.
-    if (window_.isVisible() && !window_.isMinimized() && QApplication::activeWindow())
+    // While the operator is at the console, the notice and the list speak.
+    if (!notifiesDesktop(state_.Preferences.value(), operatorLooking(window_)))
         return;
     const TUserDialog *entry = state_.Conversations.find(id);
     if (!entry)
         return;
-    const QString site = entry->urlto;
-    DesktopNotifications::Content content;
-    content.summary = site.isEmpty() ? QString(entry->name) : entry->name + QStringLiteral(" — ") + site;
-    content.body = newestVisitorLine(arrived);
-    if (content.body.isEmpty())
-        content.body = kNewMessages;
-    content.actions = QStringList{kDefaultKey, kReply, kReplyKey, kReply};
-    content.hints = QVariantMap{{QStringLiteral("desktop-entry"), DesktopId},
-                                {QStringLiteral("category"), QStringLiteral("im.received")}};
     Posting &posting = postings_[id];
-    posting.next = std::move(content);
+    posting.next = visitorNotification(entry->name, entry->urlto, newestVisitorLine(arrived));
     if (!posting.inFlight)
         post(id);
 }

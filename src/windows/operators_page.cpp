@@ -3,7 +3,6 @@
 #include "kit/fonts.h"
 #include "kit/menu_roll_down.h"
 #include "kit/owner_drawn_menu.h"
-#include "windows/grid_layout.h"
 #include "windows/operators_grid.h"
 
 #include <QAction>
@@ -34,10 +33,12 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
                         QPoint(18, 11));
     Label34 =
         makeLabel(Panel15, QStringLiteral("Label34"), tr("Отдел:"), arialCellFont(15), grey, QPoint(328, 11));
-    Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), kAllOperatorSites,
+    const OperatorFilter &filter = state_.Operators.filter();
+    Label28 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label28"), operatorSiteCaption(filter.site),
                                     arialFont(13, true), blue, QPoint(107, 10));
-    Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"), kAllDepartments, arialFont(13, true),
-                                    blue, QPoint(372, 10));
+    Label35 = makeLabel<ClickLabel>(Panel15, QStringLiteral("Label35"),
+                                    operatorDepartmentCaption(filter.department), arialFont(13, true), blue,
+                                    QPoint(372, 10));
     Label28->setCursor(Qt::PointingHandCursor);
     Label35->setCursor(Qt::PointingHandCursor);
 
@@ -61,6 +62,35 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
         for (qsizetype pos = first; pos < listed.size(); ++pos)
             InsertOpToScrollBox(listed.at(pos));
     });
+    connect(&state_.Operators, &OperatorsModel::filterChanged, this, &OperatorsPage::followFilter);
+    followSites(state_.Sites);
+}
+
+void OperatorsPage::followSites(const SitesModel &sites) {
+    // A sign-in leaves the department menu with its two fixed items only.
+    connect(&sites, &SitesModel::cleared, this, [this] {
+        Departments->clear();
+        OpsSites->clear();
+    });
+    connect(&sites, &SitesModel::added, this,
+            [this](qint32, const QString &domain) { addChoiceItem(OpsSites, domain, domain); });
+    connect(&sites, &SitesModel::listed, this, [this] {
+        addCaptionItem(Departments, QStringLiteral("-"));
+        addChoiceItem(Departments, kAllDepartments, QVariant());
+        addCaptionItem(OpsSites, QStringLiteral("-"));
+        addChoiceItem(OpsSites, kAllOperatorSites, QVariant());
+    });
+    connect(&sites, &SitesModel::removed, this,
+            [this](qint32, const QString &domain) { removeCaptionItems(OpsSites, domain); });
+}
+
+void OperatorsPage::followFilter() {
+    const OperatorFilter &filter = state_.Operators.filter();
+    Label28->setText(operatorSiteCaption(filter.site));
+    Label28->adjustSize();
+    Label35->setText(operatorDepartmentCaption(filter.department));
+    Label35->adjustSize();
+    HandleOpsSitesDepartments();
 }
 
 void OperatorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
@@ -74,7 +104,7 @@ bool OperatorsPage::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool OperatorsPage::shown(const TOperator &op) const {
-    return operatorShown(op, Label28->text(), Label35->text());
+    return operatorShown(op, state_.Operators.filter());
 }
 
 void OperatorsPage::InsertOpToScrollBox(const TOperator &op) {
@@ -109,32 +139,37 @@ void OperatorsPage::Label35Click() {
     Departments->popup(Label35->mapToGlobal(QPoint(0, Label35->height())));
 }
 
+namespace {
+
+std::optional<QString> choiceOf(const QAction *item) {
+    const QVariant choice = actionChoice(item);
+    return choice.isNull() ? std::nullopt : std::optional<QString>(choice.toString());
+}
+
+} // namespace
+
 void OperatorsPage::HandleOpsSites(QAction *item) {
     if (item->isSeparator())
         return;
-    Label28->setText(actionCaption(item));
-    Label28->adjustSize();
+    OperatorFilter filter = state_.Operators.filter();
+    filter.site = choiceOf(item); // the department chosen for another site stays chosen
 
     Departments->clear();
-    for (const TSite &site : std::as_const(state_.Sites)) {
-        if (site.site != Label28->text())
-            continue;
-        Departments->clear();
-        for (const TDepartment &department : site.department)
-            addCaptionItem(Departments, department.department);
-    }
+    if (filter.site)
+        for (const TDepartment &department : state_.Sites.departmentsOf(*filter.site))
+            addChoiceItem(Departments, department.department, department.department);
     addCaptionItem(Departments, QStringLiteral("-"));
-    addCaptionItem(Departments, kAllDepartments);
+    addChoiceItem(Departments, kAllDepartments, QVariant());
 
-    HandleOpsSitesDepartments();
+    state_.Operators.setFilter(filter);
 }
 
 void OperatorsPage::HandleDepartments(QAction *item) {
     if (item->isSeparator())
         return;
-    Label35->setText(actionCaption(item));
-    Label35->adjustSize();
-    HandleOpsSitesDepartments();
+    OperatorFilter filter = state_.Operators.filter();
+    filter.department = choiceOf(item);
+    state_.Operators.setFilter(filter);
 }
 
 void OperatorsPage::ScrollBox2Resize() {

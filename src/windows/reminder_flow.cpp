@@ -2,6 +2,8 @@
 
 #include "model/app_state.h"
 #include "model/waiting_visitors.h"
+#include "service/notification_policy.h"
+#include "windows/attention.h"
 #include "windows/dialogs_column.h"
 #include "windows/notice_window.h"
 
@@ -44,10 +46,10 @@ void ReminderFlow::check() {
         column_.showWait(id, WaitText(waited), waited >= reminder);
     }
     // The operator looking at a conversation needs no reminder of it.
-    const bool looking = window_.isVisible() && !window_.isMinimized() && window_.isActiveWindow();
+    const bool looking = operatorLooking(window_);
     const qint32 shown = state_.Conversations.shownId();
     for (const qint32 id : waiting.takeDue(reminder)) {
-        if (looking && id == shown)
+        if (!remindsOf(id, shown, looking))
             continue;
         noticeFor_ = id;
         state_.Conversations.remind(id);

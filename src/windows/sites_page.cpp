@@ -32,7 +32,7 @@ protected:
 
 } // namespace
 
-SitesPage::SitesPage(QWidget *parent) : QWidget(parent) {
+SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SitesPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +71,10 @@ SitesPage::SitesPage(QWidget *parent) : QWidget(parent) {
     heading->addWidget(Label24);
     heading->addWidget(Panel19);
     heading->addStretch(1);
+
+    connect(&sites, &SitesModel::cleared, this, &SitesPage::clearSiteBoxes);
+    connect(&sites, &SitesModel::added, this, &SitesPage::addSiteBox);
+    connect(&sites, &SitesModel::removed, this, [this](qint32 id) { removeSiteBox(siteBox(id)); });
 }
 
 Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controls.h"
+#include "model/sites_model.h"
 
 #include <QList>
 #include <QWidget>
@@ -10,12 +11,12 @@ class QAction;
 namespace velmora {
 
 // The home page (TabSheet0): the heading "Добавленные сайты:" and one small box per site of the
-// operator in ScrollBox3. A box offers its removal through its context menu after a confirmation;
-// the removal itself is the window's (it also edits the filter menus).
+// operator in ScrollBox3, following the sites model. A box offers its removal through its context menu
+// after a confirmation; the removal itself is the window's (LabelSiteClose).
 class SitesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SitesPage(QWidget *parent);
+    SitesPage(const SitesModel &sites, QWidget *parent);
 
     // Adds the box of one site below the others: white, 25 high, at 10, 30 * n + 10, as wide as its
     // label plus 30; the label (child 0) shows `domain` at 4,4. `Tag` holds the site's id.

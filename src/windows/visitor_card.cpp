@@ -4,11 +4,15 @@
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/conversation_entry.h"
+#include "windows/visitor_card_place.h"
 
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 
 namespace velmora {
 
@@ -105,6 +109,18 @@ void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     setValue(Label13, UserSB.onsitetime);
     setValue(Label15, UserSB.pageviews);
     setValue(Label17, UserSB.visits);
+}
+
+void TForm7::showForVisitor(const TUserSB1 &visitor) {
+    show();
+    const QPoint cursor = QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(visitorCardPlace(cursor, size(), screen ? screen->geometry() : QRect()));
+    SetUserInfo(visitor);
+    raise();
+    activateWindow();
 }
 
 QCoro::Task<> TForm7::Image1Click() {

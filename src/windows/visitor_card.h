@@ -51,6 +51,8 @@ public:
 
     // Fills the card with `UserSB`; empty name, phone, e-mail and comment show placeholders.
     void SetUserInfo(const TUserSB1 &UserSB);
+    // A click on a visitor row: the card comes up at the cursor (kept on the screen) with `visitor`.
+    void showForVisitor(const TUserSB1 &visitor);
     // Asks for the conversation with the shown visitor to be opened (it is then shown), and hides once
     // it is. The conversation takes the comment box's text as it is when the opening ends, unless the
     // card was refilled for another visitor meanwhile. A failed opening leaves the card as it is.

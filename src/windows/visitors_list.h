@@ -2,7 +2,7 @@
 
 #include "kit/controls.h"
 #include "model/records.h"
-#include "windows/visitor_rules.h"
+#include "model/visitor_rules.h"
 
 #include <QHash>
 #include <QObject>

@@ -5,13 +5,11 @@
 #include "kit/message_box.h"
 #include "kit/owner_drawn_menu.h"
 #include "kit/pictures.h"
-#include "service/json_access.h"
-#include "windows/visitor_rules.h"
+#include "model/answer_error.h"
 #include "windows/visitors_list.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -31,10 +29,12 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     column->addWidget(ScrollBox4, 1);
 
     const QColor filterColor(0x54, 0x57, 0x69);
-    Label25 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label25"), kAllVisitors, arialFont(13),
-                                    filterColor, QPoint(12, 10));
-    Label26 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label26"), kAllVisitorSites, arialFont(13),
-                                    filterColor, QPoint(180, 10));
+    const VisitorFilter &filter = state_.Visitors.filter();
+    Label25 =
+        makeLabel<ClickLabel>(Panel20, QStringLiteral("Label25"), visitorCategoryCaption(filter.category),
+                              arialFont(13), filterColor, QPoint(12, 10));
+    Label26 = makeLabel<ClickLabel>(Panel20, QStringLiteral("Label26"), visitorSiteCaption(filter.site),
+                                    arialFont(13), filterColor, QPoint(180, 10));
     Label25->setCursor(Qt::PointingHandCursor);
     Label26->setCursor(Qt::PointingHandCursor);
 
@@ -63,8 +63,10 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
 
     AllUsers = new QMenu(this);
     AllUsers->setObjectName(QStringLiteral("AllUsers"));
-    for (const QString &caption : {kAllVisitors, kNewVisitors, kDialogRequests, kInChat, kMissedRequests})
-        addCaptionItem(AllUsers, caption);
+    for (const VisitorCategory category :
+         {VisitorCategory::All, VisitorCategory::New, VisitorCategory::DialogRequests,
+          VisitorCategory::InChat, VisitorCategory::Missed})
+        addChoiceItem(AllUsers, visitorCategoryCaption(category), int(category));
     UsersSites = new OwnerDrawnMenu(this, QStringLiteral("UsersSites"));
     rollDownOnOpen(AllUsers);
     rollDownOnOpen(UsersSites);
@@ -83,14 +85,26 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     connect(UsersSites, &QMenu::triggered, this, &VisitorsPage::N5Click);
     connect(list, &VisitorsList::rowClicked, this, &VisitorsPage::UserPanelClick);
 
-    VisitorsModel &visitors = state_.Visitors;
-    visitors.setRules(this, {.admits = [this](const TUserSB &v) { return admits(v); },
-                             .prepareRow = [this](const TUserSB &v) { prepareRow(v); }});
+    const VisitorsModel &visitors = state_.Visitors;
+    connect(&visitors, &VisitorsModel::filterChanged, this, &VisitorsPage::showFilter);
     connect(&visitors, &VisitorsModel::shown, this, &VisitorsPage::addRow);
     connect(&visitors, &VisitorsModel::changed, this, &VisitorsPage::refreshRow);
     connect(&visitors, &VisitorsModel::statusDue, this, &VisitorsPage::refreshStatus);
     connect(&visitors, &VisitorsModel::removed, list, &VisitorsList::removeRow);
     connect(&visitors, &VisitorsModel::cleared, list, &VisitorsList::clear);
+    followSites(state_.Sites);
+}
+
+void VisitorsPage::followSites(const SitesModel &sites) {
+    connect(&sites, &SitesModel::cleared, UsersSites, &QMenu::clear);
+    connect(&sites, &SitesModel::added, this,
+            [this](qint32, const QString &domain) { addChoiceItem(UsersSites, domain, domain); });
+    connect(&sites, &SitesModel::listed, this, [this] {
+        addCaptionItem(UsersSites, QStringLiteral("-"));
+        addChoiceItem(UsersSites, kAllVisitorSites, QVariant());
+    });
+    connect(&sites, &SitesModel::removed, this,
+            [this](qint32, const QString &domain) { removeCaptionItems(UsersSites, domain); });
 }
 
 void VisitorsPage::setAvatarLoad(std::function<void(const QString &, QLabel *)> load) {
@@ -101,29 +115,17 @@ void VisitorsPage::notice(const QString &username, const QString &sitename) {
     emit noticeRequested(QString(), username, sitename);
 }
 
-bool VisitorsPage::admits(const TUserSB &visitor) {
-    const QDateTime now = rebuildNow_ ? *rebuildNow_ : nowUtc();
-    if (!visitorShown(visitor, Label25->text(), Label26->text(), now))
-        return false;
-    rowIcon_ = visitorIcon(visitor, now);
-    return true;
-}
-
-void VisitorsPage::prepareRow(const TUserSB &visitor) {
-    rowIcon_ = visitorIcon(visitor, nowUtc());
-}
-
-void VisitorsPage::addRow(const TUserSB &visitor) {
-    Panel *row = list->addRow(visitor, rowIcon_);
+void VisitorsPage::addRow(const TUserSB &visitor, VisitorIcon icon) {
+    Panel *row = list->addRow(visitor, icon);
     notice(VisitorsList::text(row, 0), VisitorsList::text(row, 2));
 }
 
-void VisitorsPage::refreshRow(const TUserSB &usb) {
+void VisitorsPage::refreshRow(const TUserSB &usb, VisitorIcon icon) {
     Panel *row = list->row(usb.id);
     if (!row)
         return;
     list->setText(row, 0, visitorDisplayName(usb));
-    list->setIcon(row, rowIcon_);
+    list->setIcon(row, icon);
     list->setText(row, 2, usb.view);
     list->setText(row, 3, usb.onsitetime);
     list->setAvatar(row, usb.opjpg);
@@ -135,16 +137,13 @@ void VisitorsPage::refreshRow(const TUserSB &usb) {
     list->setText(row, 8, usb.visits);
 }
 
-void VisitorsPage::refreshStatus(const TUserSB &visitor) {
+void VisitorsPage::refreshStatus(const TUserSB &visitor, VisitorIcon icon) {
     // Nothing new about the visitor: only the icon follows the clock.
     if (Panel *row = list->row(visitor.id))
-        list->setIcon(row, visitorIcon(visitor, nowUtc()));
+        list->setIcon(row, icon);
 }
 
 void VisitorsPage::HandleUsersSites() {
-    // One reading of the clock serves every row of the rebuild.
-    rebuildNow_ = nowUtc();
-    const auto done = qScopeGuard([this] { rebuildNow_.reset(); });
     state_.Visitors.reshow();
 }
 
@@ -163,11 +162,17 @@ void VisitorsPage::Label26Click() {
     UsersSites->popup(Label26->mapToGlobal(QPoint(0, Label26->height())));
 }
 
-void VisitorsPage::applyFilterChoice(QLabel *label, QAction *item) {
-    label->setText(actionCaption(item));
-    label->adjustSize();
+void VisitorsPage::showFilter() {
+    const VisitorFilter &filter = state_.Visitors.filter();
+    Label25->setText(visitorCategoryCaption(filter.category));
+    Label25->adjustSize();
+    Label26->setText(visitorSiteCaption(filter.site));
+    Label26->adjustSize();
+}
+
+void VisitorsPage::chooseFilter(const VisitorFilter &filter) {
     try {
-        HandleUsersSites();
+        state_.Visitors.setFilter(filter);
     } catch (const AnswerError &error) {
         // The rows made before the unreadable visit time stay, as an event handler's work does.
         showMessage(this, QString::fromStdString(error.what()), QMessageBox::Critical);
@@ -175,13 +180,18 @@ void VisitorsPage::applyFilterChoice(QLabel *label, QAction *item) {
 }
 
 void VisitorsPage::N4Click(QAction *item) {
-    applyFilterChoice(Label25, item);
+    VisitorFilter filter = state_.Visitors.filter();
+    filter.category = VisitorCategory(actionChoice(item).toInt());
+    chooseFilter(filter);
 }
 
 void VisitorsPage::N5Click(QAction *item) {
     if (item->isSeparator())
         return;
-    applyFilterChoice(Label26, item);
+    VisitorFilter filter = state_.Visitors.filter();
+    const QVariant site = actionChoice(item);
+    filter.site = site.isNull() ? std::nullopt : std::optional<QString>(site.toString());
+    chooseFilter(filter);
 }
 
 void VisitorsPage::UserPanelClick(Panel *row) {

@@ -2,13 +2,10 @@
 
 #include "kit/controls.h"
 #include "model/app_state.h"
-#include "windows/visitor_rules.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QAction;
 class QMenu;
@@ -18,7 +15,8 @@ namespace velmora {
 class VisitorsList;
 
 // The visitors page (TabSheet3): the category and site filters, the column headings and the list.
-// The visitors live in AppState::Visitors; the rows follow it, and its rules are this page's filters.
+// The visitors and the filter live in AppState::Visitors, the sites of the site menu in AppState::Sites;
+// the rows, the labels and the menu follow them.
 class VisitorsPage : public QWidget {
     Q_OBJECT
 public:
@@ -41,11 +39,10 @@ public:
     QMenu *UsersSites;     // site filter: the sites, a separator, "Все сайты"
     VisitorsList *list;    // the rows of ScrollBox4
 
-    // Hooks: the avatar loader and the clock (UTC).
+    // Loads an avatar into a picture (the avatar loader's DownloadJPG).
     void setAvatarLoad(std::function<void(const QString &name, QLabel *image)> load);
-    std::function<QDateTime()> nowUtc = [] { return QDateTime::currentDateTimeUtc(); };
 
-    // Rebuilds every row from Visitors under the present filters, a notice per row.
+    // Rebuilds every row from Visitors under the present filter, a notice per row.
     void HandleUsersSites();
     // Ids of the rows shown, from the top.
     QList<qint32> visitorRowIds() const;
@@ -53,8 +50,8 @@ public:
 public slots:
     void Label25Click();         // opens AllUsers just below Label25
     void Label26Click();         // opens UsersSites just below Label26
-    void N4Click(QAction *item); // Label25 takes the chosen category; the list is rebuilt
-    void N5Click(QAction *item); // Label26 takes the chosen site; the list is rebuilt
+    void N4Click(QAction *item); // the chosen category becomes the filter's; the list is rebuilt
+    void N5Click(QAction *item); // the chosen site becomes the filter's; the list is rebuilt
     void UserPanelClick(Panel *row);
 
 signals:
@@ -65,19 +62,18 @@ signals:
 
 private:
     void notice(const QString &username, const QString &sitename);
-    void applyFilterChoice(QLabel *label, QAction *item);
-    // The model's rules: the filters admit a visitor, and the icon its row is to show is worked out
-    // before anything changes (a visit time that cannot be read is an AnswerError).
-    bool admits(const TUserSB &visitor);
-    void prepareRow(const TUserSB &visitor);
+    // The operator chose `filter`: the list is rebuilt (a visit time that cannot be read says so).
+    void chooseFilter(const VisitorFilter &filter);
+    // The labels show the filter.
+    void showFilter();
     // What the rows do as the model changes.
-    void addRow(const TUserSB &visitor);
-    void refreshRow(const TUserSB &visitor);
-    void refreshStatus(const TUserSB &visitor);
+    void addRow(const TUserSB &visitor, VisitorIcon icon);
+    void refreshRow(const TUserSB &visitor, VisitorIcon icon);
+    void refreshStatus(const TUserSB &visitor, VisitorIcon icon);
+    // What the site menu does as the sites change.
+    void followSites(const SitesModel &sites);
 
     AppState &state_;
-    VisitorIcon rowIcon_ = VisitorIcon::None; // worked out by admits or prepareRow for the next row
-    std::optional<QDateTime> rebuildNow_;     // the clock's reading while HandleUsersSites runs
 };
 
 } // namespace velmora

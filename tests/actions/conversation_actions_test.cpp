@@ -7,11 +7,16 @@
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
 #include "sync/poll_cycle.h"
+#include "windows/avatar_loader.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/idle_monitor.h"
 #include "windows/main_window.h"
+#include "windows/notice_window.h"
+#include "windows/operator_picker.h"
 #include "windows/operators_grid.h"
 #include "windows/operators_page.h"
+#include "windows/visitor_card.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,7 +38,8 @@ const QString kBlue = QStringLiteral("#FFFFFF");
 // The simulator, the main window and the three pop-ups wired as the program wires them.
 struct Rig : test::SimFixture {
     ConversationActions actions{state, session, *api};
-    TForm4 form{state, session, actions, *api};
+    AvatarLoader avatars{*api};
+    TForm4 form{state, session, actions, avatars, config()};
     TForm5 picker{actions};
     TForm6 notice;
     TForm7 card{actions};
@@ -41,12 +47,13 @@ struct Rig : test::SimFixture {
     Rig() {
         form.setPicker(&picker);
         form.setNotice(&notice);
-        form.setVisitorCard(&card);
+        QObject::connect(&state.Conversations, &ConversationsModel::noticeRequested, &notice,
+                         &TForm6::FormShow);
+        QObject::connect(&picker, &TForm5::avatarWanted, &avatars, &AvatarLoader::DownloadJPG);
         for (int id : {101, 102, 103})
             sim.world().openDialog(id, 3);
         QVERIFY(signIn());
         session.setOperatorName(QStringLiteral("Анна"));
-        form.setOperatorName(session.OperatorName());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         sim.clearRequests();
@@ -69,7 +76,7 @@ struct Rig : test::SimFixture {
         d.optypemsg = QStringLiteral("черновик %1").arg(id);
         d.messages = {receivedMessage(MessageKind::Visitor, QStringLiteral("12:00"),
                                       QStringLiteral("вопрос %1").arg(id))};
-        state.Conversations.insert(d);
+        state.Conversations.InsertUserToDialogs(d);
     }
     const TUserDialog *entry(qint32 id) const {
         const int pos = GetDialogUserId(state.Conversations.list(), id);
@@ -460,7 +467,7 @@ private slots:
         TUserDialog again = *rig.entry(101);
         again.optypemsg = kGreeting;
         again.newmsgcnt = QStringLiteral("2");
-        rig.state.Conversations.insert(again);
+        rig.state.Conversations.InsertUserToDialogs(again);
         QCOMPARE(rig.entry(101)->optypemsg, QStringLiteral("черновик 101"));
         QCOMPARE(rig.entry(101)->newmsgcnt.str(), QStringLiteral("2"));
     }
@@ -477,7 +484,7 @@ private slots:
             op.status = QString::fromUtf8(status);
             ops.append(op);
         }
-        rig.state.Operators.add(ops);
+        rig.state.Operators.InsertOpToScrollBox(ops);
         rig.add(101);
         rig.add(102);
         rig.form.Panel14Click(102);
@@ -511,7 +518,8 @@ private slots:
         world.closeDialog(102);
         world.closeDialog(103);
         world.requestDialog(102, QStringLiteral("вопрос от 102"));
-        PollCycle poll(rig.state, rig.session, *rig.api, rig.form);
+        IdleMonitor idle;
+        PollCycle poll(rig.state, rig.session, *rig.api, idle);
         poll.setIntervalMs(3600 * 1000);
         poll.setExitProcess([] {});
         QCoro::waitFor(poll.PollTimerProc());

@@ -41,7 +41,7 @@ class ChatPageTest : public QObject {
         if (!conversations.find(id)) {
             TUserDialog entry;
             entry.id = id;
-            conversations.insert(entry);
+            conversations.InsertUserToDialogs(entry);
         }
         conversations.show(id);
     }
@@ -60,7 +60,7 @@ private slots:
         sim->session.setOperatorName(QStringLiteral("Анна"));
         sim->sim.clearFaults();
         actions = std::make_unique<ConversationActions>(sim->state, sim->session, *sim->api);
-        page = std::make_unique<ChatPage>(*sim->api, sim->state, *actions);
+        page = std::make_unique<ChatPage>(sim->config(), sim->state, *actions);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
@@ -261,7 +261,7 @@ private slots:
             TUserDialog entry;
             entry.id = id;
             entry.optypemsg = QStringLiteral("Здравствуйте!");
-            sim->state.Conversations.insert(entry);
+            sim->state.Conversations.InsertUserToDialogs(entry);
         }
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));

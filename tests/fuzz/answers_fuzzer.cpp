@@ -6,7 +6,7 @@
 #include "model/app_state.h"
 #include "service/json_access.h"
 #include "session/login_answer.h"
-#include "session/session_events.h"
+#include "session/parse_sites.h"
 #include "sync/answer_parsers.h"
 
 #include <QJsonArray>
@@ -78,13 +78,16 @@ void decodeSignIn(const QByteArray &bytes) {
     const QJsonObject keys = LoginAnswerKeys(bytes);
     for (const char *key : {"message", "code", "id", "jpgname", "name"})
         tryStep([&] { GetJsonString(keys, QString::fromLatin1(key)); });
-    AppState state;
-    SessionEvents events;
-    qsizetype sites = 0;
-    QObject::connect(&events, &SessionEvents::siteAdded, [&sites] { ++sites; });
-    tryStep([&] { InsertAnswerSites(state, events, bytes); });
-    if (sites > state.Sites.size())
-        fail("more site boxes than sites");
+    SitesModel sites;
+    qsizetype boxes = 0;
+    bool listed = false;
+    QObject::connect(&sites, &SitesModel::added, [&boxes] { ++boxes; });
+    QObject::connect(&sites, &SitesModel::listed, [&listed] { listed = true; });
+    tryStep([&] { InsertAnswerSites(sites, bytes); });
+    if (boxes != sites.list().size())
+        fail("a site box without its site, or a site without its box");
+    if (listed && boxes != ParseSites(bytes).size())
+        fail("the sites were listed before all of them were");
 }
 
 } // namespace

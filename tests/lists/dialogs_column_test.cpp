@@ -1,6 +1,6 @@
 // The dialogs column: rows that follow the conversations model, their looks, colours and clicks.
+#include "app/console.h"
 #include "kit/fonts.h"
-#include "support/window_rig.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
@@ -67,7 +67,7 @@ private slots:
 
     void newestFirst() {
         for (qint32 id : {7, 8, 9})
-            model->insert(dialog(id));
+            model->InsertUserToDialogs(dialog(id));
         QCOMPARE(ids(column->rows()), QList<qint32>({9, 8, 7}));
         QList<qint32> entries;
         for (const TUserDialog &d : model->entries())
@@ -79,7 +79,7 @@ private slots:
     }
 
     void rowLooks() {
-        model->insert(dialog(7, QStringLiteral("3")));
+        model->InsertUserToDialogs(dialog(7, QStringLiteral("3")));
         Panel *row = column->row(7);
         QCOMPARE(row->height(), 41);
         QCOMPARE(row->color(), QColor(0xEE, 0xEE, 0xEE));
@@ -118,7 +118,7 @@ private slots:
     void noticeForANewConversation() {
         QFETCH(QString, count);
         QFETCH(QList<Notice>, expected);
-        model->insert(dialog(7, count));
+        model->InsertUserToDialogs(dialog(7, count));
         QCOMPARE(notices, expected);
     }
 
@@ -136,7 +136,7 @@ private slots:
         QFETCH(QString, unread);
         QFETCH(int, noticeCount);
         for (qint32 each : {7, 8, 9})
-            model->insert(dialog(each));
+            model->InsertUserToDialogs(dialog(each));
         model->show(9);
         Panel *row = column->row(id);
         const QString name = DialogsColumn::nameLabel(row)->text();
@@ -144,7 +144,7 @@ private slots:
         TUserDialog again = dialog(id, QStringLiteral("2"));
         again.name = QStringLiteral("Новое имя");
         again.optypemsg = QStringLiteral("черновик");
-        model->insert(again);
+        model->InsertUserToDialogs(again);
 
         QCOMPARE(column->row(id), row);
         QCOMPARE(DialogsColumn::unreadLabel(row)->text(), unread);
@@ -173,7 +173,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, count);
         const auto insert = [this](qint32 id, const QString &newmsgcnt) {
-            model->insert(dialog(id, newmsgcnt));
+            model->InsertUserToDialogs(dialog(id, newmsgcnt));
         };
         // New messages of conversation 7 with `newmsgcnt` unread.
         const auto merge = [this](const QString &newmsgcnt) {
@@ -212,7 +212,7 @@ private slots:
 
     // The "x" stands at the left of its 15 px, in the middle of the row's height.
     void closeMarkCentredVertically() {
-        model->insert(dialog(7));
+        model->InsertUserToDialogs(dialog(7));
         Panel *row = column->row(7);
         QLabel *close = DialogsColumn::closeLabel(row);
         QTRY_COMPARE(close->width(), 15);
@@ -234,7 +234,7 @@ private slots:
 
     void rowLabelsAndColours() {
         for (qint32 id : {7, 8})
-            model->insert(dialog(id, QStringLiteral("1")));
+            model->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
         TUserDialog update = dialog(8, QStringLiteral("4"));
         update.name = QString();
         update.email = QStringLiteral("new@mail.example");
@@ -266,7 +266,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, close);
         for (qint32 id : {7, 8})
-            model->insert(dialog(id, QStringLiteral("1")));
+            model->InsertUserToDialogs(dialog(id, QStringLiteral("1")));
         QSignalSpy opened(column.get(), &DialogsColumn::Panel14Click);
         QSignalSpy closed(column.get(), &DialogsColumn::Label24Click);
         Panel *row = column->row(7);
@@ -282,21 +282,20 @@ private slots:
 
     void droppedConversationLosesItsRow() {
         for (qint32 id : {7, 8, 9})
-            model->insert(dialog(id));
+            model->InsertUserToDialogs(dialog(id));
         model->drop(8);
         QCOMPARE(ids(column->rows()), QList<qint32>({9, 7}));
         QVERIFY(!column->row(8));
         QTRY_COMPARE(box->content()->findChildren<Panel *>().size(), 2);
     }
 
-    // The main window's conversations column raises the window's notice.
+    // The main window's conversations column, and the notice it raises, as the console wires them.
     void mainWindowRaisesTheNotice() {
-        test::WindowRig rig;
-        AppState &windowState = rig.state;
-        TForm4 &form = rig.form;
-        TForm6 notice;
-        form.setNotice(&notice);
-        windowState.Conversations.insert(dialog(7, QStringLiteral("2")));
+        Console console{ServerConfig{}};
+        AppState &windowState = console.state;
+        TForm4 &form = console.form4;
+        TForm6 &notice = console.form6;
+        windowState.Conversations.InsertUserToDialogs(dialog(7, QStringLiteral("2")));
         QCOMPARE(ids(form.dialogsColumn->rows()), QList<qint32>({7}));
         QCOMPARE(form.dialogsColumn->rows().first()->parentWidget(), form.ScrollBox1->content());
         QVERIFY(notice.isVisible());

@@ -50,7 +50,14 @@ class OperatorsGridTest : public QObject {
     // One poll tick's worth of changes to the operators.
     void tick(const TOperators &ops) {
         state->Operators.clear();
-        state->Operators.add(ops);
+        state->Operators.InsertOpToScrollBox(ops);
+    }
+    // A sign-in lists `sites`, as the sign-in flows do; the filter menus follow.
+    void listSites(const TSitesArray &sites) {
+        state->Sites.clear();
+        for (const TSite &site : sites)
+            state->Sites.add(site.id.toInt(), site);
+        state->Sites.finishListing();
     }
     QList<QPoint> places() {
         QList<QPoint> result;
@@ -141,9 +148,7 @@ private slots:
     // The poll cycle's cells scale the avatar and default to the bare path; a filter choice's cells
     // show it unscaled and default to the full URL.
     void defaultAvatars() {
-        state->Sites = {TSite{.id = "1", .site = "shop.example", .department = {}}};
-        addCaptionItem(page->OpsSites, QStringLiteral("-"));
-        addCaptionItem(page->OpsSites, QStringLiteral("Всех сайтах"));
+        listSites({TSite{.id = "1", .site = "shop.example", .department = {}}});
         tick({op(1), op(2, QStringLiteral("В сети"), QString(), QStringLiteral("/files/avatar/7.jpg"))});
         QCOMPARE(avatarLoads,
                  (QList<QPair<QString, bool>>{{"/files/avatar/3.jpg", true}, {"/files/avatar/7.jpg", true}}));
@@ -155,10 +160,10 @@ private slots:
     }
 
     void siteFilter() {
-        state->Sites = {TSite{.id = "1", .site = "shop.example", .department = {}},
-                        TSite{.id = "2", .site = "empty.example", .department = {}}};
-        for (const char *caption : {"shop.example", "empty.example", "-", "Всех сайтах"})
-            addCaptionItem(page->OpsSites, QString::fromUtf8(caption));
+        listSites({TSite{.id = "1", .site = "shop.example", .department = {}},
+                   TSite{.id = "2", .site = "empty.example", .department = {}}});
+        QCOMPARE(menuCaptions(page->OpsSites),
+                 QStringList({"shop.example", "empty.example", "-", "Всех сайтах"}));
         tick({op(1, "В сети", "shop.example"), op(2, "Отошёл", "shop.example"),
               op(3, "В сети", "other.example")});
         QCOMPARE(page->grid->cells().size(), 3);
@@ -178,9 +183,9 @@ private slots:
     }
 
     void departmentsFollowTheSite() {
-        state->Sites = {TSite{
-            .id = "1", .site = "shop.example", .department = {{"Продажи"}, {"Доставка"}, {"Возвраты"}}}};
-        addCaptionItem(page->OpsSites, QStringLiteral("shop.example"));
+        listSites({TSite{
+            .id = "1", .site = "shop.example", .department = {{"Продажи"}, {"Доставка"}, {"Возвраты"}}}});
+        QCOMPARE(menuCaptions(page->Departments), QStringList({"-", "Все отделы"}));
         addCaptionItem(page->Departments, QStringLiteral("Старый"));
         tick({op(1, "В сети", "shop.example")});
 

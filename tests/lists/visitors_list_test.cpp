@@ -1,8 +1,9 @@
 // The visitors list: the visit-age, filter, icon and card rules, and the rows as the visitors model
 // and the filter menus drive them.
 #include "kit/owner_drawn_menu.h"
+#include "model/visitor_rules.h"
 #include "service/json_access.h"
-#include "windows/visitor_rules.h"
+#include "windows/visitor_card_place.h"
 #include "windows/visitors_list.h"
 #include "windows/visitors_page.h"
 
@@ -70,16 +71,18 @@ private slots:
         notices.clear();
         avatarLoads.clear();
         page = std::make_unique<VisitorsPage>(*state, nullptr);
-        page->nowUtc = [] { return kNow; };
+        state->Visitors.setClock([] { return kNow; });
         connect(page.get(), &VisitorsPage::noticeRequested, this,
                 [this](const QString &msg, const QString &username, const QString &sitename) {
                     notices.append({msg, username, sitename});
                 });
         page->setAvatarLoad([this](const QString &name, QLabel *) { avatarLoads.append(name); });
-        addCaptionItem(page->UsersSites, QStringLiteral("shop.example"));
-        addCaptionItem(page->UsersSites, QStringLiteral("empty.example"));
-        addCaptionItem(page->UsersSites, QStringLiteral("-"));
-        addCaptionItem(page->UsersSites, QStringLiteral("Все сайты"));
+        state->Sites.clear();
+        state->Sites.add(1, TSite{"1", "shop.example", {}});
+        state->Sites.add(2, TSite{"2", "empty.example", {}});
+        state->Sites.finishListing();
+        QCOMPARE(menuCaptions(page->UsersSites),
+                 QStringList({"shop.example", "empty.example", "-", "Все сайты"}));
         page->resize(900, 400);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -140,18 +143,20 @@ private slots:
         QFETCH(VisitorIcon, icon);
         QFETCH(QStringList, categories);
         QCOMPARE(visitorIcon(v, kNow), icon);
-        for (const QString &category :
-             {kAllVisitors, kNewVisitors, kDialogRequests, kInChat, kMissedRequests})
-            QCOMPARE(visitorCategoryShown(v, category, kNow), categories.contains(category));
+        for (const VisitorCategory category :
+             {VisitorCategory::All, VisitorCategory::New, VisitorCategory::DialogRequests,
+              VisitorCategory::InChat, VisitorCategory::Missed})
+            QCOMPARE(visitorCategoryShown(v, category, kNow),
+                     categories.contains(visitorCategoryCaption(category)));
     }
 
     // The age is read as soon as none of the first three categories admits the visitor.
     void categoryReadsTheAgeOnlyWhenNeeded() {
         TUserSB v = visitor(1, "Анна", "1");
         v.visittime = QStringLiteral("вчера");
-        QVERIFY(visitorCategoryShown(v, kAllVisitors, kNow));
-        QVERIFY(visitorCategoryShown(v, kInChat, kNow));
-        QVERIFY_THROWS_EXCEPTION(AnswerError, visitorCategoryShown(v, kNewVisitors, kNow));
+        QVERIFY(visitorCategoryShown(v, VisitorCategory::All, kNow));
+        QVERIFY(visitorCategoryShown(v, VisitorCategory::InChat, kNow));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, visitorCategoryShown(v, VisitorCategory::New, kNow));
         QCOMPARE(visitorIcon(v, kNow), VisitorIcon::InDialog);
     }
 
@@ -193,10 +198,10 @@ private slots:
     void rowShowsTheVisitor() {
         TUserSB v = visitor(5, "Анна", "1");
         v.opjpg = QStringLiteral("/files/avatar/9.jpg");
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         TUserSB unnamed = visitor(6);
         unnamed.name.clear();
-        state->Visitors.insert(unnamed);
+        state->Visitors.InsertUserToScrollBox(unnamed);
 
         Panel *row = page->list->row(5);
         QCOMPARE(row->Tag, 5);
@@ -225,7 +230,7 @@ private slots:
     // The status icon is drawn from the top-left corner of its place at 222,6, in line with the
     // status heading's icon above the column; the rest of the place shows the row's colour.
     void statusIconDrawnFromItsCorner() {
-        state->Visitors.insert(visitor(1, "Анна", "1"));
+        state->Visitors.InsertUserToScrollBox(visitor(1, "Анна", "1"));
         Panel *row = page->list->row(1);
         QTRY_VERIFY(row->width() > 300);
         const QPixmap icon = VisitorsList::child(row, 1)->pixmap();
@@ -250,7 +255,7 @@ private slots:
     // Every visitor is listed with a notice, newest first, in zebra colours fixed at creation.
     void everyVisitorListedWithANotice() {
         for (qint32 id : {1, 2, 3})
-            state->Visitors.insert(visitor(id));
+            state->Visitors.InsertUserToScrollBox(visitor(id));
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 2, 1}));
         QCOMPARE(state->Visitors.size(), 3);
         QCOMPARE(notices, (QList<Notice>{{"", "Гость 1", "https://shop.example/p/1"},
@@ -265,7 +270,7 @@ private slots:
 
     void refusedVisitorIsNotStored() {
         item(page->AllUsers, kInChat)->trigger();
-        state->Visitors.insert(visitor(1));
+        state->Visitors.InsertUserToScrollBox(visitor(1));
         QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
         QVERIFY(notices.isEmpty());
@@ -274,14 +279,14 @@ private slots:
     void unreadableVisitTimeLeavesNothing() {
         TUserSB v = visitor(1, "", "1");
         v.visittime = QStringLiteral("2024-05-06T12:00:00");
-        QVERIFY_THROWS_EXCEPTION(AnswerError, state->Visitors.insert(v));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, state->Visitors.InsertUserToScrollBox(v));
         QVERIFY(state->Visitors.isEmpty());
         QVERIFY(page->visitorRowIds().isEmpty());
     }
 
     void missedRequestsListAVisitorInAChat() {
-        state->Visitors.insert(visitor(1, "Анна", "1", 180));
-        state->Visitors.insert(visitor(2, "", "1", 30));
+        state->Visitors.InsertUserToScrollBox(visitor(1, "Анна", "1", 180));
+        state->Visitors.InsertUserToScrollBox(visitor(2, "", "1", 30));
         item(page->AllUsers, kMissedRequests)->trigger();
         QCOMPARE(page->Label25->text(), kMissedRequests);
         QCOMPARE(page->visitorRowIds(), QList<qint32>({1}));
@@ -289,8 +294,8 @@ private slots:
     }
 
     void siteNobodyCameToEmptiesTheList() {
-        state->Visitors.insert(visitor(1));
-        state->Visitors.insert(visitor(2));
+        state->Visitors.InsertUserToScrollBox(visitor(1));
+        state->Visitors.InsertUserToScrollBox(visitor(2));
         item(page->UsersSites, QStringLiteral("empty.example"))->trigger();
         QCOMPARE(page->Label26->text(), QStringLiteral("empty.example"));
         QVERIFY(page->visitorRowIds().isEmpty());
@@ -301,7 +306,7 @@ private slots:
 
     void rebuildRaisesANoticePerRow() {
         for (qint32 id = 1; id <= 5; ++id)
-            state->Visitors.insert(visitor(id));
+            state->Visitors.InsertUserToScrollBox(visitor(id));
         notices.clear();
         item(page->AllUsers, kNewVisitors)->trigger();
         QCOMPARE(notices.size(), 5);
@@ -330,11 +335,11 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, expected);
-        state->Visitors.insert(visitor(1, opname, before, 30));
+        state->Visitors.InsertUserToScrollBox(visitor(1, opname, before, 30));
         notices.clear();
         TUserSB v = visitor(1, opname, after, 30);
         v.view = QStringLiteral("https://shop.example/cart");
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(notices.size(), expected);
         if (expected)
             QCOMPARE(notices.first(), Notice({"", "Гость 1", "https://shop.example/cart"}));
@@ -347,12 +352,12 @@ private slots:
     void refreshTouchesOnlyWhatChanged() {
         TUserSB v = visitor(1, "", "0", 30);
         v.opjpg = QStringLiteral("/files/avatar/9.jpg");
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         Panel *row = page->list->row(1);
         const QPixmap icon = VisitorsList::child(row, 1)->pixmap();
         const QList<QObject *> children = row->children();
 
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(page->list->row(1), row);
         QCOMPARE(row->children(), children);
         QCOMPARE(VisitorsList::child(row, 1)->pixmap().cacheKey(), icon.cacheKey());
@@ -360,7 +365,7 @@ private slots:
 
         v.opname = QStringLiteral("Анна");
         v.opjpg.clear();
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(label(1, 5)->text(), QStringLiteral("Анна"));
         QVERIFY(VisitorsList::child(row, 1)->pixmap().cacheKey() != icon.cacheKey());
         QVERIFY(VisitorsList::child(row, 4)->pixmap().isNull());
@@ -370,10 +375,10 @@ private slots:
     // A visitor sent again unchanged still gets the icon of the visit's present age.
     void iconFollowsTheClock() {
         const TUserSB v = visitor(1, "", "1", 60);
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         const qint64 request = VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey();
-        page->nowUtc = [] { return kNow.addSecs(60); };
-        state->Visitors.insert(v);
+        state->Visitors.setClock([] { return kNow.addSecs(60); });
+        state->Visitors.InsertUserToScrollBox(v);
         QVERIFY(VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey() != request);
     }
 
@@ -386,12 +391,12 @@ private slots:
     void longerTextFitsItsLabel() {
         QFETCH(qint32, id);
         for (qint32 n = 1; n <= 60; ++n)
-            state->Visitors.insert(visitor(n));
+            state->Visitors.InsertUserToScrollBox(visitor(n));
         QTRY_COMPARE(page->list->row(1)->y(), 59 * 34);
         TUserSB v = visitor(id);
         v.name = QStringLiteral("Гость с очень длинным именем %1").arg(id);
         v.onsitetime = QStringLiteral("01:02:03:04");
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(label(id, 0)->text(), v.name);
         QCOMPARE(label(id, 3)->text(), v.onsitetime);
         page->ScrollBox4->ensureWidgetVisible(page->list->row(id));
@@ -401,13 +406,13 @@ private slots:
 
     void droppedRowGoes() {
         for (qint32 id : {1, 2, 3})
-            state->Visitors.insert(visitor(id));
+            state->Visitors.InsertUserToScrollBox(visitor(id));
         state->Visitors.dropAbsent({1, 3});
         QCOMPARE(page->visitorRowIds(), QList<qint32>({3, 1}));
         // The index follows the shortened list.
         TUserSB v = visitor(3);
         v.pageviews = QStringLiteral("7");
-        state->Visitors.insert(v);
+        state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(state->Visitors.list().at(1).pageviews, QStringLiteral("7"));
         QCOMPARE(state->Visitors.indexOf(2), -1);
         QCOMPARE(state->Visitors.size(), 2);
@@ -420,8 +425,8 @@ private slots:
     }
     void clickOpensTheCardOfThatRow() {
         QFETCH(int, index);
-        state->Visitors.insert(visitor(1));
-        state->Visitors.insert(visitor(2, "Анна", "1"));
+        state->Visitors.InsertUserToScrollBox(visitor(1));
+        state->Visitors.InsertUserToScrollBox(visitor(2, "Анна", "1"));
         QList<TUserSB> shown;
         QObject scope; // the connection ends with this test
         connect(page.get(), &VisitorsPage::visitorCardRequested, &scope,

@@ -48,7 +48,7 @@ private slots:
     void insertKeepsDraftTranscriptAndTime() {
         ConversationsModel model;
         QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
-        model.insert(conversation(7));
+        model.InsertUserToDialogs(conversation(7));
         model.appendOwn(7,
                         ownMessage(QStringLiteral("12:00"), QStringLiteral("Анна"), QStringLiteral("ответ")));
         typeDraft(model, 7, QStringLiteral("черновик"));
@@ -57,7 +57,7 @@ private slots:
         TUserDialog again = conversation(7, QStringLiteral("2"));
         again.name = QStringLiteral("Пётр");
         again.msgtime = QStringLiteral("2020-01-01 00:00:00");
-        model.insert(again);
+        model.InsertUserToDialogs(again);
         const TUserDialog *entry = model.find(7);
         QCOMPARE(entry->name.str(), QStringLiteral("Пётр"));
         QCOMPARE(entry->optypemsg, QStringLiteral("черновик"));
@@ -71,13 +71,13 @@ private slots:
 
         // The shown one raises no notice.
         model.show(7);
-        model.insert(again);
+        model.InsertUserToDialogs(again);
         QCOMPARE(notices.size(), 1);
     }
 
     void mergeGrowsTheTranscriptAndKeepsTheDraft() {
         ConversationsModel model;
-        model.insert(conversation(7));
+        model.InsertUserToDialogs(conversation(7));
         typeDraft(model, 7, QStringLiteral("черновик"));
         QSignalSpy appended(&model, &ConversationsModel::transcriptAppended);
         QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
@@ -113,8 +113,8 @@ private slots:
     void giveBack() {
         QFETCH(bool, shown);
         ConversationsModel model;
-        model.insert(conversation(7));
-        model.insert(conversation(8));
+        model.InsertUserToDialogs(conversation(7));
+        model.InsertUserToDialogs(conversation(8));
         model.merge(withMessage(7, QStringLiteral("раньше")));
         const TranscriptMessage own =
             ownMessage(QStringLiteral("12:01"), QStringLiteral("Анна"), QStringLiteral("привет"));
@@ -148,8 +148,8 @@ private slots:
         ConversationsModel model;
         QCOMPARE(model.draft(), kGreeting);
         model.setDraft(QStringLiteral("до всего"));
-        model.insert(conversation(7));
-        model.insert(conversation(8));
+        model.InsertUserToDialogs(conversation(7));
+        model.InsertUserToDialogs(conversation(8));
         model.show(7);
         QCOMPARE(model.draft(), kGreeting); // its own, the greeting it came with
         model.setDraft(QStringLiteral("для семи"));
@@ -168,11 +168,11 @@ private slots:
         // Added again while shown: the new details, and the page is told to show them.
         model.show(7);
         QSignalSpy replaced(&model, &ConversationsModel::shownDetailsReplaced);
-        model.insert(conversation(7));
+        model.InsertUserToDialogs(conversation(7));
         QCOMPARE(model.find(7)->name.str(), QStringLiteral("Гость 7"));
         QCOMPARE(model.find(7)->optypemsg, QStringLiteral("для семи"));
         QCOMPARE(replaced.size(), 1);
-        model.insert(conversation(8));
+        model.InsertUserToDialogs(conversation(8));
         QCOMPARE(replaced.size(), 1);
 
         // The shown conversation ends: the box keeps its text; nothing is shown to edit.
@@ -187,7 +187,7 @@ private slots:
     void dropAndClear() {
         ConversationsModel model;
         for (qint32 id : {7, 8, 9})
-            model.insert(conversation(id));
+            model.InsertUserToDialogs(conversation(id));
         model.show(8);
         QSignalSpy shownChanged(&model, &ConversationsModel::shownChanged);
         QSignalSpy removed(&model, &ConversationsModel::removed);

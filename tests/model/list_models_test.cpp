@@ -1,7 +1,8 @@
 // The visitors and operators models: what each change keeps, and what it tells the views.
+#include "model/answer_error.h"
 #include "model/operators_model.h"
+#include "model/sites_model.h"
 #include "model/visitors_model.h"
-#include "service/json_access.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,11 +13,26 @@ using namespace velmora;
 
 namespace {
 
-TUserSB visitor(qint32 id, const QString &view = QStringLiteral("/")) {
+const QDateTime kNow(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+
+// A new visitor of `site` (no operator, no conversation yet: its icon needs no visit time).
+TUserSB visitor(qint32 id, const QString &view = QStringLiteral("/"),
+                const QString &site = QStringLiteral("a.example")) {
     TUserSB v;
     v.id = id;
     v.name = QStringLiteral("Гость %1").arg(id);
     v.view = view;
+    v.urlto = site;
+    v.dialogscnt = QStringLiteral("0");
+    v.visittime = QStringLiteral("2026-01-01 09:59:00");
+    return v;
+}
+
+// A visitor asking for a conversation whose visit time no rule can read: its icon raises AnswerError.
+TUserSB unreadable(qint32 id, const QString &view = QStringLiteral("/")) {
+    TUserSB v = visitor(id, view);
+    v.dialogscnt = QStringLiteral("1");
+    v.visittime = QStringLiteral("вчера");
     return v;
 }
 
@@ -47,8 +63,9 @@ struct VisitorEvents {
     QStringList seen;
     explicit VisitorEvents(VisitorsModel &model) {
         const auto record = [this](const char *name) {
-            return
-                [this, name](const TUserSB &v) { seen.append(QStringLiteral("%1 %2").arg(name).arg(v.id)); };
+            return [this, name](const TUserSB &v, VisitorIcon) {
+                seen.append(QStringLiteral("%1 %2").arg(name).arg(v.id));
+            };
         };
         QObject::connect(&model, &VisitorsModel::shown, record("shown"));
         QObject::connect(&model, &VisitorsModel::changed, record("changed"));
@@ -60,29 +77,17 @@ struct VisitorEvents {
     QStringList take() { return std::exchange(seen, {}); }
 };
 
-// A visitors model whose rules admit the ids of `admitted` (all when empty) and raise AnswerError for
-// the ids of `unreadable`; the records prepared for a row are kept.
+// A visitors model on a fixed clock, its filter choosing a site.
 struct VisitorsRig {
     VisitorsModel model;
-    QObject owner;
-    QSet<qint32> admitted;
-    QSet<qint32> unreadable;
-    QList<qint32> prepared;
     VisitorEvents events{model};
 
     VisitorsRig() {
-        model.setRules(&owner, {.admits =
-                                    [this](const TUserSB &v) {
-                                        if (unreadable.contains(v.id))
-                                            throw AnswerError("not a visit time");
-                                        return admitted.isEmpty() || admitted.contains(v.id);
-                                    },
-                                .prepareRow =
-                                    [this](const TUserSB &v) {
-                                        if (unreadable.contains(v.id))
-                                            throw AnswerError("not a visit time");
-                                        prepared.append(v.id);
-                                    }});
+        model.setClock([] { return kNow; });
+    }
+    // The filter shows the visitors of `site` only (every site when empty).
+    void showSite(const QString &site) {
+        model.setFilter({VisitorCategory::All, site.isEmpty() ? std::nullopt : std::optional<QString>(site)});
     }
 };
 
@@ -91,58 +96,53 @@ struct VisitorsRig {
 class ListModelsTest : public QObject {
     Q_OBJECT
 private slots:
-    // A visitor offered for the first time is listed with a row only when the rules admit it; a
+    // A visitor offered for the first time is listed with a row only when the filter admits it; a
     // refused or unreadable one leaves nothing behind.
     void newVisitor_data() {
-        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<QString>("site"); // the filter's
         QTest::addColumn<bool>("unreadable");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("admitted") << true << false << QStringList{"shown 1"};
-        QTest::newRow("refused") << false << false << QStringList{};
-        QTest::newRow("unreadable") << true << true << QStringList{};
+        QTest::newRow("admitted") << "a.example" << false << QStringList{"cleared", "shown 1"};
+        QTest::newRow("refused") << "b.example" << false << QStringList{"cleared"};
+        QTest::newRow("unreadable") << "" << true << QStringList{"cleared"};
     }
     void newVisitor() {
-        QFETCH(bool, admitted);
+        QFETCH(QString, site);
         QFETCH(bool, unreadable);
         VisitorsRig rig;
-        rig.admitted = {admitted ? 1 : 2};
-        if (unreadable) {
-            rig.unreadable = {1};
-            QVERIFY_THROWS_EXCEPTION(AnswerError, rig.model.insert(visitor(1)));
-        } else {
-            rig.model.insert(visitor(1));
-        }
+        rig.showSite(site);
+        if (unreadable)
+            QVERIFY_THROWS_EXCEPTION(AnswerError, rig.model.InsertUserToScrollBox(::unreadable(1)));
+        else
+            rig.model.InsertUserToScrollBox(visitor(1));
         QTEST(rig.events.take(), "events");
-        QCOMPARE(rig.model.find(1) != nullptr, admitted && !unreadable);
-        QCOMPARE(rig.model.isShown(1), admitted && !unreadable);
+        const bool listed = site == u"a.example";
+        QCOMPARE(rig.model.find(1) != nullptr, listed);
+        QCOMPARE(rig.model.isShown(1), listed);
     }
 
     // A listed visitor offered again takes the record; a row shows it, or only follows the clock when
-    // nothing changed. An entry without a row is rewritten quietly, the filters not asked again.
+    // nothing changed. An entry without a row is rewritten quietly, the filter not asked again.
     void listedVisitor_data() {
         QTest::addColumn<bool>("withRow");
         QTest::addColumn<bool>("changedRecord");
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QList<qint32>>("prepared");
-        QTest::newRow("row, changed") << true << true << QStringList{"changed 1"} << QList<qint32>{1};
-        QTest::newRow("row, same") << true << false << QStringList{"status 1"} << QList<qint32>{};
-        QTest::newRow("no row, changed") << false << true << QStringList{} << QList<qint32>{};
-        QTest::newRow("no row, same") << false << false << QStringList{} << QList<qint32>{};
+        QTest::newRow("row, changed") << true << true << QStringList{"changed 1"};
+        QTest::newRow("row, same") << true << false << QStringList{"status 1"};
+        QTest::newRow("no row, changed") << false << true << QStringList{};
+        QTest::newRow("no row, same") << false << false << QStringList{};
     }
     void listedVisitor() {
         QFETCH(bool, withRow);
         QFETCH(bool, changedRecord);
         VisitorsRig rig;
-        rig.model.insert(visitor(1));
-        if (!withRow) {
-            rig.admitted = {2}; // the filters changed and refuse visitor 1 now
-            rig.model.reshow();
-        }
+        rig.model.InsertUserToScrollBox(visitor(1));
+        if (!withRow)
+            rig.showSite(QStringLiteral("b.example")); // the filter changed and refuses visitor 1 now
         rig.events.take();
         const TUserSB again = visitor(1, changedRecord ? QStringLiteral("/cart") : QStringLiteral("/"));
-        rig.model.insert(again);
+        rig.model.InsertUserToScrollBox(again);
         QTEST(rig.events.take(), "events");
-        QTEST(rig.prepared, "prepared");
         QCOMPARE(*rig.model.find(1), again);
         QCOMPARE(rig.model.isShown(1), withRow);
         QCOMPARE(rig.model.size(), 1);
@@ -151,10 +151,10 @@ private slots:
     // A changed record the row cannot show changes nothing.
     void unreadableChangeKeepsTheRecord() {
         VisitorsRig rig;
-        rig.model.insert(visitor(1));
+        rig.model.InsertUserToScrollBox(visitor(1));
         rig.events.take();
-        rig.unreadable = {1};
-        QVERIFY_THROWS_EXCEPTION(AnswerError, rig.model.insert(visitor(1, QStringLiteral("/cart"))));
+        QVERIFY_THROWS_EXCEPTION(AnswerError,
+                                 rig.model.InsertUserToScrollBox(unreadable(1, QStringLiteral("/cart"))));
         QCOMPARE(rig.model.find(1)->view, QStringLiteral("/"));
         QVERIFY(rig.events.take().isEmpty());
     }
@@ -162,10 +162,9 @@ private slots:
     // An unchanged visitor: listed or not, and its row's clock when it has one.
     void refreshStatus() {
         VisitorsRig rig;
-        rig.model.insert(visitor(1));
-        rig.model.insert(visitor(2));
-        rig.admitted = {2};
-        rig.model.reshow();
+        rig.model.InsertUserToScrollBox(visitor(1));
+        rig.model.InsertUserToScrollBox(visitor(2, QStringLiteral("/"), QStringLiteral("b.example")));
+        rig.showSite(QStringLiteral("b.example"));
         rig.events.take();
         QVERIFY(rig.model.refreshStatus(1));
         QVERIFY(rig.model.refreshStatus(2));
@@ -178,9 +177,10 @@ private slots:
     void dropAbsent() {
         VisitorsRig rig;
         for (qint32 id : {1, 2, 3, 4, 5})
-            rig.model.insert(visitor(id));
-        rig.admitted = {1, 2, 4, 5};
-        rig.model.reshow(); // 3 keeps its entry without a row
+            rig.model.InsertUserToScrollBox(
+                visitor(id, QStringLiteral("/"),
+                        id == 3 ? QStringLiteral("b.example") : QStringLiteral("a.example")));
+        rig.showSite(QStringLiteral("a.example")); // 3 keeps its entry without a row
         rig.events.take();
         rig.model.dropAbsent({1, 4});
         QCOMPARE(rig.events.take(), (QStringList{"removed 5", "removed 2"}));
@@ -192,48 +192,72 @@ private slots:
         QVERIFY(rig.events.take().isEmpty());
     }
 
-    // New filters: every row goes, then the admitted entries get one again in list order; an
+    // A new filter: every row goes, then the admitted entries get one again in list order; an
     // unreadable entry stops it there, the rows given before it staying.
     void reshow() {
         VisitorsRig rig;
+        QSignalSpy filterChanged(&rig.model, &VisitorsModel::filterChanged);
         for (qint32 id : {1, 2, 3, 4})
-            rig.model.insert(visitor(id));
+            rig.model.InsertUserToScrollBox(
+                visitor(id, QStringLiteral("/"),
+                        id == 2 ? QStringLiteral("b.example") : QStringLiteral("a.example")));
         rig.events.take();
-        rig.admitted = {1, 3, 4};
-        rig.model.reshow();
+        rig.showSite(QStringLiteral("a.example"));
         QCOMPARE(rig.events.take(), (QStringList{"cleared", "shown 1", "shown 3", "shown 4"}));
         QVERIFY(!rig.model.isShown(2));
+        QCOMPARE(filterChanged.size(), 1);
+        QCOMPARE(rig.model.filter().site, std::optional<QString>(QStringLiteral("a.example")));
 
-        rig.admitted = {};
-        rig.unreadable = {3};
-        QVERIFY_THROWS_EXCEPTION(AnswerError, rig.model.reshow());
+        rig.showSite(QStringLiteral("b.example"));
+        rig.model.InsertUserToScrollBox(unreadable(3)); // no row now: taken quietly
+        rig.events.take();
+        QVERIFY_THROWS_EXCEPTION(AnswerError, rig.showSite(QString()));
         QCOMPARE(rig.events.take(), (QStringList{"cleared", "shown 1", "shown 2"}));
         QVERIFY(!rig.model.isShown(3));
         QVERIFY(!rig.model.isShown(4));
         QCOMPARE(rig.model.size(), 4);
     }
 
-    // Without a view (its owner destroyed, or none yet), every visitor gets a row.
-    void rulesGoWithTheirOwner() {
-        VisitorsModel model;
-        auto owner = std::make_unique<QObject>();
-        model.setRules(owner.get(), {.admits = [](const TUserSB &) { return false; }, .prepareRow = {}});
-        model.insert(visitor(1));
-        QVERIFY(model.isEmpty());
-        owner.reset();
-        model.insert(visitor(1));
-        QVERIFY(model.isShown(1));
-    }
-
     void clearEmptiesEverything() {
         VisitorsRig rig;
-        rig.model.insert(visitor(1));
+        rig.model.InsertUserToScrollBox(visitor(1));
         rig.events.take();
         rig.model.clear();
         QCOMPARE(rig.events.take(), QStringList{"cleared"});
         QVERIFY(rig.model.isEmpty());
         QVERIFY(!rig.model.find(1));
         QVERIFY(!rig.model.refreshStatus(1));
+    }
+
+    // The sites as the sign-ins list them; a removal takes the first site of that id, and the menus
+    // learn which address went. The departments of an address are those of its last site.
+    void sitesFollowTheSignIns() {
+        SitesModel sites;
+        QStringList seen;
+        QObject::connect(&sites, &SitesModel::cleared, [&] { seen << QStringLiteral("cleared"); });
+        QObject::connect(&sites, &SitesModel::added, [&](qint32 id, const QString &domain) {
+            seen << QStringLiteral("added %1 %2").arg(id).arg(domain);
+        });
+        QObject::connect(&sites, &SitesModel::listed, [&] { seen << QStringLiteral("listed"); });
+        QObject::connect(&sites, &SitesModel::removed, [&](qint32 id, const QString &domain) {
+            seen << QStringLiteral("removed %1 %2").arg(id).arg(domain);
+        });
+        sites.clear();
+        sites.add(12, TSite{"12", "shop.example", {{"Продажи"}}});
+        sites.add(13, TSite{"13", "shop.example", {{"Доставка"}}});
+        sites.add(14, TSite{"14", "other.example", {}});
+        sites.finishListing();
+        QCOMPARE(sites.list().size(), 3);
+        QCOMPARE(sites.departmentsOf(QStringLiteral("shop.example")).value(0).department,
+                 QStringLiteral("Доставка"));
+        QVERIFY(sites.departmentsOf(QStringLiteral("none.example")).isEmpty());
+        sites.remove(13);
+        sites.remove(99);
+        QCOMPARE(sites.list().size(), 2);
+        QCOMPARE(sites.departmentsOf(QStringLiteral("shop.example")).value(0).department,
+                 QStringLiteral("Продажи"));
+        QCOMPARE(seen, (QStringList{"cleared", "added 12 shop.example", "added 13 shop.example",
+                                    "added 14 other.example", "listed", "removed 13 shop.example"}));
     }
 
     // The operators: each tick's answer is listed after the list was emptied; an empty answer lists
@@ -244,18 +268,18 @@ private slots:
         QSignalSpy added(&model, &OperatorsModel::added);
         const TOperators first{op(3), op(5, QStringLiteral("Отошёл"))};
         model.clear();
-        model.add(first);
+        model.InsertOpToScrollBox(first);
         QCOMPARE(ids(model.list()), (QList<qint32>{3, 5}));
         QCOMPARE(model.list().at(1).status, QStringLiteral("Отошёл"));
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(added.size(), 1);
         QCOMPARE(added.takeFirst().first().value<qsizetype>(), qsizetype(0));
 
-        model.add({op(7)});
+        model.InsertOpToScrollBox({op(7)});
         QCOMPARE(ids(model.list()), (QList<qint32>{3, 5, 7}));
         QCOMPARE(added.takeFirst().first().value<qsizetype>(), qsizetype(2));
 
-        model.add({});
+        model.InsertOpToScrollBox({});
         QCOMPARE(added.size(), 0);
         model.clear();
         QVERIFY(model.list().isEmpty());

@@ -47,9 +47,9 @@ private slots:
     // The count follows the model: showing a conversation reads it.
     void followsTheModel() {
         ConversationsModel model;
-        model.insert(conversation(1, QStringLiteral("2")));
-        model.insert(conversation(2, QStringLiteral("1")));
-        model.insert(conversation(3, QString()));
+        model.InsertUserToDialogs(conversation(1, QStringLiteral("2")));
+        model.InsertUserToDialogs(conversation(2, QStringLiteral("1")));
+        model.InsertUserToDialogs(conversation(3, QString()));
         QCOMPARE(UnreadConversations(model.entries()), 2);
         model.show(1);
         QCOMPARE(UnreadConversations(model.entries()), 1);
@@ -65,9 +65,9 @@ private slots:
     void visitorWroteNamesTheConversation() {
         ConversationsModel model;
         QSignalSpy wrote(&model, &ConversationsModel::visitorWrote);
-        model.insert(conversation(1, QString()));
+        model.InsertUserToDialogs(conversation(1, QString()));
         QCOMPARE(wrote.size(), 0);
-        model.insert(conversation(2, QStringLiteral("1"), QStringLiteral("<b>a</b>")));
+        model.InsertUserToDialogs(conversation(2, QStringLiteral("1"), QStringLiteral("<b>a</b>")));
         model.merge(conversation(1, QStringLiteral("1"), QStringLiteral("<i>b</i>")));
         model.merge(conversation(1, QStringLiteral("1")));
         QCOMPARE(wrote.size(), 2);

@@ -68,7 +68,7 @@ private slots:
 
     void remindedOncePerReminderTimeUntilAnswered() {
         Rig rig;
-        rig.conversations.insert(update(7, Writer::Visitor));
+        rig.conversations.InsertUserToDialogs(update(7, Writer::Visitor));
         QCOMPARE(rig.waiting.waitedSeconds(7), 0);
         rig.pass(59);
         QVERIFY(rig.waiting.takeDue(60).isEmpty());
@@ -100,8 +100,8 @@ private slots:
         enum End { OwnMessage, Shown, Ignored, Ended };
         for (const End end : {OwnMessage, Shown, Ignored, Ended}) {
             Rig rig;
-            rig.conversations.insert(update(7, Writer::Visitor));
-            rig.conversations.insert(update(8, Writer::Visitor));
+            rig.conversations.InsertUserToDialogs(update(7, Writer::Visitor));
+            rig.conversations.InsertUserToDialogs(update(8, Writer::Visitor));
             switch (end) {
             case OwnMessage:
                 rig.conversations.appendOwn(7, message(MessageKind::Operator));
@@ -131,8 +131,8 @@ private slots:
     void aConversationWithoutVisitorMessagesDoesNotWait() {
         Rig rig;
         QSignalSpy changes(&rig.waiting, &WaitingVisitors::waitChanged);
-        rig.conversations.insert(update(9, Writer::None)); // opened from the card
-        rig.conversations.insert(update(10, Writer::System));
+        rig.conversations.InsertUserToDialogs(update(9, Writer::None)); // opened from the card
+        rig.conversations.InsertUserToDialogs(update(10, Writer::System));
         QVERIFY(!rig.waiting.anyWaiting());
         QCOMPARE(changes.size(), 0);
         rig.conversations.merge(update(9, Writer::Visitor));

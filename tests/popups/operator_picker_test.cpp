@@ -75,7 +75,7 @@ private slots:
         actions = std::make_unique<ConversationActions>(fx->state, fx->session, *fx->api);
         TUserDialog shown;
         shown.id = 101;
-        fx->state.Conversations.insert(shown);
+        fx->state.Conversations.InsertUserToDialogs(shown);
         connect(&fx->state.Conversations, &ConversationsModel::removed, actions.get(),
                 [this](qint32 id) { host.removed.append(id); });
         picker = std::make_unique<TForm5>(*actions);

@@ -67,8 +67,8 @@ private slots:
         QCOMPARE(rig.target.calls.size(), 8);
         QVERIFY(rig.target.calls[0].startsWith("memo:{"));
         QCOMPARE(rig.target.calls.mid(1),
-                 (QStringList{"avatar:/files/avatar/5.jpg:0", "name:Анна", "clear:1", "site:12:a.example",
-                              "site:13:b.example", "fixed:1", "shown"}));
+                 (QStringList{"avatar:/files/avatar/5.jpg:0", "name:Анна", "clear", "site:12:a.example",
+                              "site:13:b.example", "fixed", "shown"}));
         QVERIFY(!rig.form().isVisible());
         QCOMPARE(setting("login"), Login); // the settings are left as they were
         QCOMPARE(setting("logedin"), QStringLiteral("true"));

@@ -29,14 +29,15 @@ namespace sessiontest {
 
 using namespace velmora;
 
-// Every report the flows made to the main window, in order, written as "what:arguments".
+// Every report the flows made to the main window, and what they did to the sites, in order, written as
+// "what:arguments".
 class RecordingTarget {
 public:
     QStringList calls;
     // Kept apart from `calls`: which operators the accepted sign-ins named.
     QStringList sessions;
 
-    void follow(SessionEvents &events, Session &session) {
+    void follow(SessionEvents &events, Session &session, SitesModel &sites) {
         QObject::connect(&events, &SessionEvents::operatorAvatarChanged,
                          [this](const QString &name, bool proportional) {
                              calls << QStringLiteral("avatar:%1:%2").arg(name).arg(int(proportional));
@@ -45,15 +46,11 @@ public:
                          [this](const QString &name) { calls << QStringLiteral("name:") + name; });
         QObject::connect(&events, &SessionEvents::answerTextChanged,
                          [this](const QString &text) { calls << QStringLiteral("memo:") + text; });
-        QObject::connect(&events, &SessionEvents::sitesCleared, [this](bool departmentsToo) {
-            calls << QStringLiteral("clear:%1").arg(int(departmentsToo));
-        });
-        QObject::connect(&events, &SessionEvents::siteAdded, [this](int id, const QString &domain) {
+        QObject::connect(&sites, &SitesModel::cleared, [this] { calls << QStringLiteral("clear"); });
+        QObject::connect(&sites, &SitesModel::added, [this](qint32 id, const QString &domain) {
             calls << QStringLiteral("site:%1:%2").arg(id).arg(domain);
         });
-        QObject::connect(&events, &SessionEvents::sitesListed, [this](bool departmentsToo) {
-            calls << QStringLiteral("fixed:%1").arg(int(departmentsToo));
-        });
+        QObject::connect(&sites, &SitesModel::listed, [this] { calls << QStringLiteral("fixed"); });
         QObject::connect(&events, &SessionEvents::mainWindowWanted,
                          [this] { calls << QStringLiteral("shown"); });
         QObject::connect(&events, &SessionEvents::mainWindowDismissed,
@@ -93,7 +90,7 @@ struct Rig {
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, session, *mainSlot, *secondSlot);
         controller = std::make_unique<SessionController>(state, session, *api);
-        target.follow(*controller, session);
+        target.follow(*controller, session, state.Sites);
         screen = std::make_unique<SignInScreen>(*controller);
     }
 

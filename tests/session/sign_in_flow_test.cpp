@@ -19,14 +19,13 @@ private slots:
 
         QCOMPARE(messageTexts(), QStringList());
         const QString defaultAvatar = rig.sim.consoleHost() + "/files/avatar/3.jpg";
-        QCOMPARE(rig.target.calls,
-                 (QStringList{"avatar:" + defaultAvatar + ":1", "name:Анна", "clear:1", "site:12:a.example",
-                              "site:13:b.example", "fixed:1", "shown"}));
+        QCOMPARE(rig.target.calls, (QStringList{"avatar:" + defaultAvatar + ":1", "name:Анна", "clear",
+                                                "site:12:a.example", "site:13:b.example", "fixed", "shown"}));
         QVERIFY(!rig.form().isVisible());
         QVERIFY(rig.form().Image1->isEnabled());
         QCOMPARE(rig.sim.signedInOperator(rig.session.SessionId()), 5);
-        QCOMPARE(rig.state.Sites.size(), 2);
-        QCOMPARE(rig.state.Sites[0].department.value(0).department, QStringLiteral("Продажи"));
+        QCOMPARE(rig.state.Sites.list().size(), 2);
+        QCOMPARE(rig.state.Sites.list()[0].department.value(0).department, QStringLiteral("Продажи"));
         QVERIFY(!rig.session.ExitRequested());
         QVERIFY(!rig.session.SignedOut());
 
@@ -73,7 +72,7 @@ private slots:
                    R"({"message":"Добро пожаловать","id":"5","name":"Анна","jpgname":"/files/avatar/5.jpg",)"
                    R"("sites":[]})")
             << Password << QStringList{"Добро пожаловать"}
-            << QStringList{"avatar:/files/avatar/5.jpg:1", "name:Анна", "clear:1", "fixed:1", "shown"};
+            << QStringList{"avatar:/files/avatar/5.jpg:1", "name:Анна", "clear", "fixed", "shown"};
         QTest::newRow("empty answer")
             << QByteArray("") << Password << QStringList{"Пользователь не найден!"} << QStringList{};
         QTest::newRow("site ids 12 then x12: boxes made up to the bad id")
@@ -82,7 +81,7 @@ private slots:
                           R"({"id":"x12","site":"x.example","departments":[]},)"
                           R"({"id":"14","site":"c.example","departments":[]}]})")
             << Password << QStringList{"<error>"}
-            << QStringList{"avatar:<default>:1", "name:Анна", "clear:1", "site:12:a.example"};
+            << QStringList{"avatar:<default>:1", "name:Анна", "clear", "site:12:a.example"};
         QTest::newRow("answer without id")
             << QByteArray(R"({"name":"Анна"})") << Password << QStringList{"<error>"} << QStringList{};
         QTest::newRow("answer that is not JSON")

@@ -101,7 +101,7 @@ QStringList ConsoleSnapshot(Console &console) {
         lines << visitorLine(v);
     for (const TOperator &op : state.Operators.list())
         lines << QStringLiteral("operator|%1|%2|%3|%4").arg(op.id).arg(op.name, op.status, op.jpgname);
-    for (const TSite &site : state.Sites)
+    for (const TSite &site : state.Sites.list())
         lines << QStringLiteral("site|%1|%2").arg(site.id, site.site);
 
     lines << QStringLiteral("windows main %1 sign-in %2 page %3")

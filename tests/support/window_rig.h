@@ -7,6 +7,7 @@
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "session/session.h"
+#include "windows/avatar_loader.h"
 #include "windows/main_window.h"
 
 namespace velmora::test {
@@ -14,7 +15,7 @@ namespace velmora::test {
 struct WindowRig {
     explicit WindowRig(const ServerConfig &config = ServerConfig{})
         : client(config), mainSlot(client), secondSlot(client), api(client, session, mainSlot, secondSlot),
-          actions(state, session, api), form(state, session, actions, api) {}
+          actions(state, session, api), avatars(api), form(state, session, actions, avatars, config) {}
 
     AppState state;
     Session session;
@@ -23,6 +24,7 @@ struct WindowRig {
     RequestSlot secondSlot;
     ChatApi api;
     ConversationActions actions;
+    AvatarLoader avatars;
     TForm4 form;
 };
 

@@ -11,7 +11,7 @@ using velmora::test::SimFixture;
 
 namespace {
 
-class StillView : public PollView {
+class StillView : public PresenceSource {
 public:
     QPoint cursorPos() const override { return {10, 10}; }
     std::optional<qint64> desktopIdleMs() override { return idle; }

@@ -13,7 +13,7 @@ using velmora::test::SimFixture;
 namespace {
 
 // Records what the cycle shows and what the models tell their views.
-class RecordingView : public PollView {
+class RecordingView : public PresenceSource {
 public:
     explicit RecordingView(AppState &state) : state_(state) {
         ConversationsModel &conversations = state.Conversations;

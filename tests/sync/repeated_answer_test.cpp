@@ -1,10 +1,10 @@
 // Answers that repeat what the last one said: what the console shows must be what a first reading
 // of the same answer would show, whatever was kept from the answer before.
+#include "model/visitor_rules.h"
 #include "service/json_access.h"
 #include "service/sim_fixture.h"
 #include "sync/answer_parsers.h"
 #include "sync/poll_cycle.h"
-#include "windows/visitor_rules.h"
 #include "windows/visitors_list.h"
 #include "windows/visitors_page.h"
 
@@ -20,7 +20,7 @@ namespace {
 const QDateTime kNow(QDate(2024, 5, 6), QTime(12, 0, 0), Qt::UTC);
 
 // The visitors are shown by a real visitors page following the model; conversation rows are counted.
-class PageView : public PollView {
+class PageView : public PresenceSource {
 public:
     explicit PageView(AppState &state) {
         QObject::connect(&state.Conversations, &ConversationsModel::rowChanged, [this] { ++rowLabelCalls; });
@@ -38,7 +38,7 @@ struct Rig : SimFixture {
     QDateTime now = kNow;
 
     Rig() {
-        page.nowUtc = [this] { return now; };
+        state.Visitors.setClock([this] { return now; });
         page.resize(900, 400);
     }
     // The answer as the cycle gets it: read from its text, as every tick does.
@@ -127,7 +127,7 @@ private slots:
     // A visitor the filter refused is offered again: the clock may admit it now.
     void refusedVisitorIsOfferedAgain() {
         Rig rig;
-        rig.page.Label25->setText(kMissedRequests);
+        rig.state.Visitors.setFilter({VisitorCategory::Missed, std::nullopt});
         const QJsonObject answer = Answer({UserElement(1, 0, "1", 60)});
         rig.apply(answer);
         QVERIFY(!rig.page.list->row(1));
@@ -227,7 +227,7 @@ private slots:
         Rig rig;
         TUserDialog ours;
         ours.id = 7;
-        rig.state.Conversations.insert(ours);
+        rig.state.Conversations.InsertUserToDialogs(ours);
         const QJsonArray msgs{QJsonObject{{"msg", "Привет"}, {"dtime", "2024-05-06 11:00:00"}}};
         const QJsonObject answer = Answer({}, {}, {DialogElement(7, withMessages ? msgs : QJsonArray{})});
         rig.apply(answer);

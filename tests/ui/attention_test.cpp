@@ -3,6 +3,7 @@
 #include "document/transcript_markup.h"
 #include "kit/controls.h"
 #include "support/console_rig.h"
+#include "windows/connection_strip.h"
 #include "windows/dialogs_column.h"
 #include "windows/reminder_flow.h"
 
@@ -32,7 +33,7 @@ class AttentionTest : public QObject {
     }
     void pass(int seconds) {
         now = now.addSecs(seconds);
-        rig->form4().findChild<ReminderFlow *>()->check();
+        rig->console->reminders.check();
     }
 
 private slots:
@@ -117,18 +118,18 @@ private slots:
         TForm4 &form = rig->form4();
         form.show();
         QTRY_VERIFY(rig->state().Connection.lastGood().isValid());
-        QVERIFY(!form.ConnectionStrip->isVisible());
+        QVERIFY(!form.connectionStrip->isVisible());
         const int height = form.height();
         const qsizetype visitors = rig->state().Visitors.size();
         rig->sim.setFault(QStringLiteral("operator/update"), chatsim::Fault::Status500);
-        QTRY_VERIFY_WITH_TIMEOUT(form.ConnectionStrip->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.connectionStrip->isVisible(), 30000);
         const QString since = rig->state().Connection.lastGood().toString(u"HH:mm:ss");
-        QCOMPARE(form.ConnectionStrip->text(), QStringLiteral("Нет связи с сервером с %1").arg(since));
+        QCOMPARE(form.connectionStrip->text(), QStringLiteral("Нет связи с сервером с %1").arg(since));
         QCOMPARE(rig->state().Visitors.size(), visitors);
         // The window grows by the strip: the pages below keep their size.
-        QTRY_COMPARE(form.height(), height + form.ConnectionStrip->height());
+        QTRY_COMPARE(form.height(), height + form.connectionStrip->height());
         rig->sim.clearFaults();
-        QTRY_VERIFY_WITH_TIMEOUT(!form.ConnectionStrip->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.connectionStrip->isVisible(), 30000);
         QTRY_COMPARE(form.height(), height);
     }
 };

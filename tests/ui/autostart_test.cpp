@@ -1,5 +1,5 @@
 // The autostart name rule and the XDG entry the console writes for itself.
-#include "windows/autostart.h"
+#include "service/autostart.h"
 
 #include <QDir>
 #include <QFile>

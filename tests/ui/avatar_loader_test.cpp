@@ -1,5 +1,6 @@
 // Avatars against the simulator: one download per name, case-sensitive names, failures that leave
 // the picture and the cache alone, waiting for a download in flight, and how names become URLs.
+#include "service/avatar_address.h"
 #include "service/sim_fixture.h"
 #include "windows/avatar_loader.h"
 
@@ -44,7 +45,7 @@ class AvatarLoaderTest : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
-        loader = std::make_unique<AvatarLoader>(fx->state, *fx->api);
+        loader = std::make_unique<AvatarLoader>(*fx->api);
     }
     void cleanup() {
         loader.reset();
@@ -58,7 +59,7 @@ private slots:
         QCOMPARE(getsOf(QStringLiteral("/files/avatar/7.jpg")), 1);
         QVERIFY(!showsMarker(*first));
         QCOMPARE(second->pixmap().toImage(), first->pixmap().toImage());
-        QCOMPARE(fx->state.AvatarCache.size(), 1);
+        QCOMPARE(loader->AvatarCache().size(), 1);
     }
 
     void namesDifferingInCaseAreTwoDownloads() {
@@ -67,7 +68,7 @@ private slots:
         QCoro::waitFor(loader->DownloadJPG(QStringLiteral("/files/avatar/anna.jpg"), image.get()));
         QCOMPARE(getsOf(QStringLiteral("/files/avatar/Anna.jpg")), 1);
         QCOMPARE(getsOf(QStringLiteral("/files/avatar/anna.jpg")), 1);
-        QCOMPARE(fx->state.AvatarCache.size(), 2);
+        QCOMPARE(loader->AvatarCache().size(), 2);
     }
 
     void aFailedDownloadThenAGoodOne() {
@@ -76,10 +77,10 @@ private slots:
         fx->sim.setFault(path, chatsim::Fault::Status500, 1);
         QCoro::waitFor(loader->DownloadJPG(path, image.get()));
         QVERIFY(showsMarker(*image));
-        QCOMPARE(fx->state.AvatarCache.size(), 0);
+        QCOMPARE(loader->AvatarCache().size(), 0);
         QCoro::waitFor(loader->DownloadJPG(path, image.get()));
         QVERIFY(!showsMarker(*image));
-        QCOMPARE(fx->state.AvatarCache.size(), 1);
+        QCOMPARE(loader->AvatarCache().size(), 1);
         QCOMPARE(getsOf(path), 2);
     }
 
@@ -102,7 +103,7 @@ private slots:
         std::unique_ptr<QLabel> image(picture());
         QCoro::waitFor(loader->DownloadJPG(path, image.get()));
         QVERIFY(showsMarker(*image));
-        QCOMPARE(fx->state.AvatarCache.size(), 0);
+        QCOMPARE(loader->AvatarCache().size(), 0);
         QVERIFY(getsOf(path) >= 1); // Qt Network may try a dropped connection again
     }
 
@@ -140,7 +141,7 @@ private slots:
         std::unique_ptr<QLabel> image(picture());
         QCoro::waitFor(loader->DownloadJPG(path, image.get()));
         QCOMPARE(!showsMarker(*image), taken);
-        QCOMPARE(fx->state.AvatarCache.size(), taken ? 1 : 0);
+        QCOMPARE(loader->AvatarCache().size(), taken ? 1 : 0);
     }
 
     // A download that ends after its picture was asked for another avatar, or emptied, paints nothing.
@@ -171,7 +172,7 @@ private slots:
         QCoro::waitFor(std::move(pending));
         QCOMPARE(image->pixmap().toImage(), before);
         QCOMPARE(image->pixmap().isNull(), !another);
-        QCOMPARE(fx->state.AvatarCache.size(), 2); // the late one is still kept for its next use
+        QCOMPARE(loader->AvatarCache().size(), 2); // the late one is still kept for its next use
     }
 
     void aFullUrlIsUsedAsItIs() {

@@ -219,7 +219,7 @@ private slots:
         waiting.newmsgcnt = QStringLiteral("1");
         waiting.msgs = {
             receivedMessage(MessageKind::Visitor, QStringLiteral("10:00"), QStringLiteral("Алло"))};
-        state().Conversations.insert(waiting);
+        state().Conversations.InsertUserToDialogs(waiting);
 
         // The keyboard goes to a window that is not the console's.
         QWidget other;
@@ -232,7 +232,7 @@ private slots:
         waiting.name = QStringLiteral("Иван");
         waiting.msgs = {
             receivedMessage(MessageKind::Visitor, QStringLiteral("10:01"), QStringLiteral("Есть кто?"))};
-        state().Conversations.insert(waiting);
+        state().Conversations.InsertUserToDialogs(waiting);
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
         QCOMPARE(posted().at(0).summary, QStringLiteral("Иван — shop.example"));
         QCOMPARE(posted().at(0).body, QStringLiteral("Есть кто?"));
@@ -331,7 +331,7 @@ private slots:
         TUserDialog waiting;
         waiting.id = A;
         waiting.newmsgcnt = QStringLiteral("1");
-        state().Conversations.insert(waiting);
+        state().Conversations.InsertUserToDialogs(waiting);
         const QImage badged = tray->icon().pixmap(64).toImage();
         QVERIFY(!allGrey(badged));
         ConnectionState &connection = state().Connection;

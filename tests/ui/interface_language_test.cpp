@@ -3,9 +3,9 @@
 #include "app/interface_language.h"
 #include "kit/message_box.h"
 #include "model/app_state.h"
+#include "model/visitor_rules.h"
 #include "windows/sign_in_window.h"
 #include "windows/sites_page.h"
-#include "windows/visitor_rules.h"
 #include "windows/visitors_page.h"
 
 #include <QAction>
@@ -85,7 +85,8 @@ private slots:
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(button == buttonFileImage(buttonSize), buttonAsItsFile);
 
-        SitesPage sitesPage(nullptr);
+        SitesModel siteList;
+        SitesPage sitesPage(siteList, nullptr);
         Panel *box = sitesPage.addSiteBox(21, QStringLiteral("one.example"));
         QCOMPARE(box->actions().size(), 1);
         box->actions().first()->trigger();
@@ -105,8 +106,7 @@ private slots:
         QCOMPARE((QStringList{visitors.Label25->text(), visitors.Label26->text()}), visitorFilters);
         TUserSB visitor;
         visitor.urlto = QStringLiteral("one.example");
-        QVERIFY(visitorShown(visitor, visitors.Label25->text(), visitors.Label26->text(),
-                             QDateTime::currentDateTimeUtc()));
+        QVERIFY(visitorShown(visitor, state.Visitors.filter(), QDateTime::currentDateTimeUtc()));
     }
 
     void unknownLanguageLeavesRussian() {

@@ -1,6 +1,6 @@
 // Moving between conversations by keys, and Escape on the notice, in a real main window.
+#include "app/console.h"
 #include "kit/fonts.h"
-#include "support/window_rig.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
@@ -29,9 +29,9 @@ TUserDialog dialog(qint32 id) {
 class KeyboardFlowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::WindowRig> rig;
+    std::unique_ptr<Console> rig; // the keys as the console wires them
     TForm4 *form = nullptr;
-    std::unique_ptr<TForm6> notice;
+    TForm6 *notice = nullptr;
 
     // The conversation shown after `keys` are pressed where the focus is.
     qint32 press(const QKeySequence &keys) {
@@ -43,13 +43,12 @@ class KeyboardFlowTest : public QObject {
 private slots:
     void initTestCase() {
         registerFonts();
-        rig = std::make_unique<test::WindowRig>();
-        form = &rig->form;
-        notice = std::make_unique<TForm6>();
-        form->setNotice(notice.get());
+        rig = std::make_unique<Console>(ServerConfig{});
+        form = &rig->form4;
+        notice = &rig->form6;
         // Rows from the top: 4, 3, 2, 1.
         for (qint32 id : {1, 2, 3, 4})
-            rig->state.Conversations.insert(dialog(id));
+            rig->state.Conversations.InsertUserToDialogs(dialog(id));
         notice->hide();
         form->show();
         form->activateWindow();
@@ -57,8 +56,8 @@ private slots:
     }
     void cleanupTestCase() {
         form = nullptr;
+        notice = nullptr;
         rig.reset();
-        notice.reset();
     }
 
     // From no shown conversation, forward starts at the top and back at the bottom; both wrap, and the

@@ -1,6 +1,7 @@
 // The main window's frame: places and looks of its controls, the content area on resize, page
 // navigation, the sites list without the network, the filter menus, closing and the tray icon.
 #include "kit/owner_drawn_menu.h"
+#include "session/session_events.h"
 #include "support/window_rig.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
@@ -32,6 +33,14 @@ class MainWindowTest : public QObject {
         if (!widget)
             qWarning() << "no control" << name;
         return widget;
+    }
+    // A sign-in lists `sites` (id, address), as the sign-in flows list them.
+    void listSites(const QList<std::pair<qint32, QString>> &sites) {
+        SitesModel &model = rig->state.Sites;
+        model.clear();
+        for (const auto &[id, domain] : sites)
+            model.add(id, TSite{QString::number(id), domain, {}});
+        model.finishListing();
     }
     QRect placeIn(QWidget *widget, QWidget *ancestor) {
         return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
@@ -252,7 +261,7 @@ private slots:
             TUserDialog d;
             d.id = id;
             d.name = QStringLiteral("Гость %1").arg(id);
-            rig->state.Conversations.insert(d);
+            rig->state.Conversations.InsertUserToDialogs(d);
         }
         ScrollBox *box = form->ScrollBox1;
         const QRect inner = box->rect().adjusted(2, 2, -2, -2);
@@ -337,11 +346,7 @@ private slots:
     }
 
     void threeSitesStandInOneColumn() {
-        form->clearSites(true);
-        form->InsertSiteToScrollBox(4, QStringLiteral("shop.example"));
-        form->InsertSiteToScrollBox(9, QStringLiteral("a-much-longer-address.example"));
-        form->InsertSiteToScrollBox(2, QStringLiteral("x.example"));
-        form->appendFixedMenuItems(true);
+        listSites({{4, "shop.example"}, {9, "a-much-longer-address.example"}, {2, "x.example"}});
 
         const QList<Panel *> boxes = form->sitesPage->siteBoxes();
         QCOMPARE(boxes.size(), 3);
@@ -365,21 +370,19 @@ private slots:
     }
 
     void signInWithoutSitesLeavesOnlyTheFixedItems() {
-        form->InsertSiteToScrollBox(1, QStringLiteral("old.example"));
+        listSites({{1, "old.example"}});
         form->Departments->addAction(QStringLiteral("Продажи"));
-        form->clearSites(false);
-        form->appendFixedMenuItems(false);
+        listSites({});
         QVERIFY(form->sitesPage->siteBoxes().isEmpty());
         QVERIFY(form->sitesPage->ScrollBox3->content()->findChildren<Panel *>().isEmpty());
         QCOMPARE(menuCaptions(form->OpsSites), QStringList({"-", "Всех сайтах"}));
         QCOMPARE(menuCaptions(form->UsersSites), QStringList({"-", "Все сайты"}));
-        QCOMPARE(menuCaptions(form->Departments), QStringList({"Продажи"}));
+        QCOMPARE(menuCaptions(form->Departments), QStringList({"-", "Все отделы"}));
     }
 
     // A chosen caption reaches the filter label exactly, "&" included.
     void menuCaptionsReachTheFilterLabels() {
-        form->InsertSiteToScrollBox(1, QStringLiteral("R&D.example"));
-        form->appendFixedMenuItems(true);
+        listSites({{1, "R&D.example"}});
         form->OpsSites->actions().first()->trigger();
         QCOMPARE(form->operatorsPage->Label28->text(), QStringLiteral("R&D.example"));
         form->UsersSites->actions().first()->trigger();
@@ -394,7 +397,7 @@ private slots:
 
     void filterLabelsOpenTheirMenusBelowThem() {
         form->Label4Click();
-        form->InsertSiteToScrollBox(1, QStringLiteral("shop.example"));
+        listSites({{1, "shop.example"}});
         QLabel *label = form->visitorsPage->Label26;
         QTest::mouseClick(label, Qt::LeftButton);
         QTRY_VERIFY(form->UsersSites->isVisible());
@@ -412,8 +415,7 @@ private slots:
     }
     void filterMenusRollDown() {
         QFETCH(QString, name);
-        form->InsertSiteToScrollBox(1, QStringLiteral("shop.example"));
-        form->appendFixedMenuItems(true);
+        listSites({{1, "shop.example"}});
         auto *menu = form->findChild<QMenu *>(name);
         QVERIFY(menu);
         auto *roll = menu->findChild<QVariantAnimation *>(QStringLiteral("rollDown"));
@@ -520,15 +522,17 @@ private slots:
     }
 
     void signInTargetFillsTheOperatorBlock() {
-        form->setOperatorName(QStringLiteral("Анна"));
-        form->setLastAnswerText(QStringLiteral("{\"id\":\"3\"}"));
+        SessionEvents events;
+        form->followSession(events);
+        rig->session.setOperatorName(QStringLiteral("Анна"));
+        emit events.answerTextChanged(QStringLiteral("{\"id\":\"3\"}"));
         QCOMPARE(form->Label20->text(), QStringLiteral("Анна"));
         QCOMPARE(form->Memo3->toPlainText(), QStringLiteral("{\"id\":\"3\"}"));
         int started = 0;
         connect(form, &TForm4::pollCycleStartRequested, this, [&] { ++started; });
-        form->hideMain();
+        emit events.mainWindowDismissed();
         QVERIFY(!form->isVisible());
-        form->showSignedIn();
+        emit events.mainWindowWanted();
         QVERIFY(form->isVisible());
         QCOMPARE(started, 1);
     }

@@ -3,6 +3,7 @@
 #include "actions/conversation_actions.h"
 #include "kit/owner_drawn_menu.h"
 #include "service/sim_fixture.h"
+#include "windows/avatar_loader.h"
 #include "windows/main_window.h"
 #include "windows/sites_page.h"
 
@@ -20,6 +21,7 @@ class SiteRemovalTest : public QObject {
 
     std::unique_ptr<test::SimFixture> fx;
     std::unique_ptr<ConversationActions> actions;
+    std::unique_ptr<AvatarLoader> avatars;
     std::unique_ptr<TForm4> form;
 
     // Signs in and lists the sites (id, address) as a sign-in does.
@@ -27,10 +29,10 @@ class SiteRemovalTest : public QObject {
         for (const auto &[id, domain] : sites)
             fx->sim.world().addSite(QString::number(id), domain);
         QVERIFY(fx->signIn());
-        form->clearSites(true);
+        fx->state.Sites.clear();
         for (const auto &[id, domain] : sites)
-            form->InsertSiteToScrollBox(id, domain);
-        form->appendFixedMenuItems(true);
+            fx->state.Sites.add(id, TSite{QString::number(id), domain, {}});
+        fx->state.Sites.finishListing();
         fx->sim.clearRequests();
     }
     QList<Panel *> boxes() const { return form->sitesPage->siteBoxes(); }
@@ -46,12 +48,14 @@ private slots:
     void init() {
         fx = std::make_unique<test::SimFixture>();
         actions = std::make_unique<ConversationActions>(fx->state, fx->session, *fx->api);
-        form = std::make_unique<TForm4>(fx->state, fx->session, *actions, *fx->api);
+        avatars = std::make_unique<AvatarLoader>(*fx->api);
+        form = std::make_unique<TForm4>(fx->state, fx->session, *actions, *avatars, fx->config());
         form->show();
         form->Label2Click();
     }
     void cleanup() {
         form.reset();
+        avatars.reset();
         actions.reset();
         fx.reset();
     }
@@ -149,8 +153,8 @@ private slots:
     void listRebuiltWhileTheRemovalRuns() {
         listSites({{51, "one.example"}});
         auto task = form->LabelSiteClose(SitesPage::boxLabel(boxes()[0]));
-        form->clearSites(false);
-        form->InsertSiteToScrollBox(52, QStringLiteral("new.example"));
+        fx->state.Sites.clear();
+        fx->state.Sites.add(52, TSite{"52", "new.example", {}});
         QCoro::waitFor(std::move(task));
         QCOMPARE(boxAddresses(), QStringList({"new.example"}));
         QCOMPARE(menuCaptions(form->OpsSites), QStringList({"new.example"}));

@@ -1,9 +1,9 @@
 // The console's start against the simulator with the real windows: the autostart entry, and the
 // automatic sign-in deciding between the main window and the sign-in window.
 #include "kit/owner_drawn_menu.h"
+#include "service/autostart.h"
 #include "session/session_rig.h"
 #include "support/window_rig.h"
-#include "windows/autostart.h"
 #include "windows/main_window.h"
 #include "windows/sites_page.h"
 

@@ -1,4 +1,4 @@
-#include "windows/autostart.h"
+#include "service/autostart.h"
 
 #include "service/product.h"
 

@@ -1,20 +1,16 @@
 #pragma once
 
-#include "model/records.h"
-
-#include <QList>
 #include <QPoint>
-#include <QString>
 
 #include <optional>
 
 namespace velmora {
 
-// What the poll cycle reads from the screen at each tick. The main window implements it; what the
-// cycle shows goes through the models and the cycle's own signals.
-class PollView {
+// What the poll cycle reads of the operator's presence at each tick; the console's idle monitor
+// answers.
+class PresenceSource {
 public:
-    virtual ~PollView() = default;
+    virtual ~PresenceSource() = default;
 
     // The mouse cursor's screen position.
     virtual QPoint cursorPos() const = 0;

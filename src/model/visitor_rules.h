@@ -4,14 +4,16 @@
 #include "model/ui_text.h"
 
 #include <QDateTime>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace velmora {
 
-// The visitors filter texts: the captions of the category and site menus, compared as shown.
+// The visitors list's category filter; the order is the category menu's.
+enum class VisitorCategory { All, New, DialogRequests, InChat, Missed };
+
+// The captions of the category and site filters.
 inline const UiText kAllVisitors{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Все посетители")};
 inline const UiText kNewVisitors{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Новые посетители")};
 inline const UiText kDialogRequests{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Запрос диалога")};
@@ -19,6 +21,19 @@ inline const UiText kInChat{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", 
 inline const UiText kMissedRequests{"VisitorFilter",
                                     QT_TRANSLATE_NOOP("VisitorFilter", "Пропущенные обращения")};
 inline const UiText kAllVisitorSites{"VisitorFilter", QT_TRANSLATE_NOOP("VisitorFilter", "Все сайты")};
+
+// What the visitors list shows: a category, and one site or all.
+struct VisitorFilter {
+    VisitorCategory category = VisitorCategory::All;
+    std::optional<QString> site; // the site's address, as the visitors' `urlto`; none: every site
+
+    bool operator==(const VisitorFilter &) const = default;
+};
+
+// The caption of a category, as its menu item and the filter's label read it.
+QString visitorCategoryCaption(VisitorCategory category);
+// The caption of the site filter: the address, or "Все сайты".
+QString visitorSiteCaption(const std::optional<QString> &site);
 
 // The status picture of a visitor row.
 enum class VisitorIcon { None, InDialog, Visitor, Missed, DialogRequest };
@@ -30,22 +45,16 @@ qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc);
 // The name a visitor row shows: `name`, or `ip` when the name is empty.
 QString visitorDisplayName(const TUserSB &visitor);
 
-// The site filter: `site` is the visitor's `urlto` or "Все сайты".
-bool visitorSiteShown(const TUserSB &visitor, const QString &site);
+// The site filter: the visitor came to that site, or every site is shown.
+bool visitorSiteShown(const TUserSB &visitor, const std::optional<QString> &site);
 // The category filter, its rows tried in order; the visit age is read only when none of the first
 // three rows admits the visitor (and may then raise AnswerError whatever the category).
-bool visitorCategoryShown(const TUserSB &visitor, const QString &category, const QDateTime &nowUtc);
+bool visitorCategoryShown(const TUserSB &visitor, VisitorCategory category, const QDateTime &nowUtc);
 // Both filters, the site first.
-bool visitorShown(const TUserSB &visitor, const QString &category, const QString &site,
-                  const QDateTime &nowUtc);
+bool visitorShown(const TUserSB &visitor, const VisitorFilter &filter, const QDateTime &nowUtc);
 
 // The status icon: in a conversation, new (no conversations yet), missed (visit 2 minutes old or
 // more), otherwise a request. The age is read only in the third case.
 VisitorIcon visitorIcon(const TUserSB &visitor, const QDateTime &nowUtc);
-
-// Top-left corner of a visitor card of size `card` opened at `cursor` on the screen whose geometry
-// is `screen` (in desktop coordinates): at the cursor, moved left so as not to run past the screen's
-// right edge, and lifted to end 60 px above the screen's bottom when it would come lower.
-QPoint visitorCardPlace(QPoint cursor, QSize card, const QRect &screen);
 
 } // namespace velmora
