@@ -3,7 +3,8 @@
 #include "document/prepare_message.h"
 #include "document/transcript_markup.h"
 #include "model/conversation_entry.h"
-#include "service/chat_api.h"
+#include "service/chat_interface.h"
+#include "service/message_queue.h"
 #include "session/session.h"
 #include "sync/answer_parsers.h"
 #include "sync/local_time.h"
@@ -21,7 +22,7 @@ const QString kBanComment = QStringLiteral("Не желательный поль
 
 } // namespace
 
-ConversationActions::ConversationActions(AppState &state, const Session &session, ChatApi &api,
+ConversationActions::ConversationActions(AppState &state, const Session &session, ChatInterface &api,
                                          QObject *parent)
     : QObject(parent), state_(state), session_(session), api_(api) {
     connect(&api_.messages(), &MessageQueue::sent, this, [this](const OutgoingMessage &message) {

@@ -13,7 +13,7 @@
 
 namespace velmora {
 
-class ChatApi;
+class ChatInterface;
 class Session;
 
 // The operator's actions that post to the server.
@@ -35,7 +35,8 @@ enum class ActionOutcome {
 class ConversationActions : public QObject {
     Q_OBJECT
 public:
-    ConversationActions(AppState &state, const Session &session, ChatApi &api, QObject *parent = nullptr);
+    ConversationActions(AppState &state, const Session &session, ChatInterface &api,
+                        QObject *parent = nullptr);
 
     // True while `kind` runs for `key` (0 for the actions that run once at a time: ban, save,
     // transfer, open).
@@ -95,7 +96,7 @@ private:
 
     AppState &state_;
     const Session &session_;
-    ChatApi &api_;
+    ChatInterface &api_;
     QSet<Key> inFlight_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/chat_client.h"
+#include "service/chat_interface.h"
 #include "service/message_queue.h"
 #include "service/request_slot.h"
 #include "service/session_access.h"
@@ -9,9 +10,9 @@
 
 namespace velmora {
 
-// The chat server's endpoints, one call each, with their host, fields in order and cookie rule.
-// Every call returns how the exchange ended, slot calls too.
-class ChatApi {
+// The chat server's endpoints spoken to the server, one call each, with their host, fields in order
+// and cookie rule. Every call returns how the exchange ended, slot calls too.
+class ChatApi : public ChatInterface {
 public:
     ChatApi(ChatClient &client, const SessionAccess &session, RequestSlot &mainSlot, RequestSlot &secondSlot)
         : client_(client), session_(session), main_(mainSlot), second_(secondSlot), messages_(*this) {}
@@ -21,37 +22,31 @@ public:
     ChatClient &client() { return client_; }
     RequestSlot &mainSlot() { return main_; }
     RequestSlot &secondSlot() { return second_; }
-    // The operator's messages, posted one at a time in press order.
-    MessageQueue &messages() { return messages_; }
-    // The session the requests made now belong to.
-    quint64 sessionGeneration() const { return session_.SessionGeneration(); }
+    MessageQueue &messages() override { return messages_; }
+    quint64 sessionGeneration() const override { return session_.SessionGeneration(); }
 
-    // Sign-in: GET the token in a fresh cookie scope, then log in within that scope.
-    QCoro::Task<PostResult> getCsrfToken();
-    QCoro::Task<PostResult> login(QString login, QString password, QString csrfToken, bool withCookieLine);
-    QCoro::Task<PostResult> logout(); // direct, no field
+    QCoro::Task<PostResult> getCsrfToken() override;
+    QCoro::Task<PostResult> login(QString login, QString password, QString csrfToken,
+                                  bool withCookieLine) override;
+    QCoro::Task<PostResult> logout() override;
 
-    // Poll cycle, main slot.
-    QCoro::Task<PostResult> logoutOnSlot();
-    QCoro::Task<PostResult> keepOnline();
-    QCoro::Task<PostResult> keepAway();
-    QCoro::Task<PostResult> update(QString usersmsgtime);
-    QCoro::Task<PostResult> operatorTyping(qint32 userid, QString optyping);
-    QCoro::Task<PostResult> userStatus(qint32 userid);
-    // Second slot.
-    QCoro::Task<PostResult> userOpen(qint32 userid);
+    QCoro::Task<PostResult> logoutOnSlot() override;
+    QCoro::Task<PostResult> keepOnline() override;
+    QCoro::Task<PostResult> keepAway() override;
+    QCoro::Task<PostResult> update(QString usersmsgtime) override;
+    QCoro::Task<PostResult> operatorTyping(qint32 userid, QString optyping) override;
+    QCoro::Task<PostResult> userStatus(qint32 userid) override;
+    QCoro::Task<PostResult> userOpen(qint32 userid) override;
 
-    // Direct actions.
-    QCoro::Task<PostResult> operatorMessage(qint32 userid, QString msg);
-    QCoro::Task<PostResult> userClose(qint32 userid);
-    QCoro::Task<PostResult> ban(qint32 address, QString days, QString comment);
+    QCoro::Task<PostResult> operatorMessage(qint32 userid, QString msg) override;
+    QCoro::Task<PostResult> userClose(qint32 userid) override;
+    QCoro::Task<PostResult> ban(qint32 address, QString days, QString comment) override;
     QCoro::Task<PostResult> saveUserComment(qint32 userid, QString name, QString phone, QString email,
-                                            QString comment);
-    QCoro::Task<PostResult> deleteSite(qint32 siteid);
-    QCoro::Task<PostResult> redirect(qint32 userid, qint32 opid); // console host
+                                            QString comment) override;
+    QCoro::Task<PostResult> deleteSite(qint32 siteid) override;
+    QCoro::Task<PostResult> redirect(qint32 userid, qint32 opid) override;
 
-    // A picture by URL (avatars); an answer longer than `maxBytes` is dropped as it arrives.
-    QCoro::Task<PostResult> download(QUrl url, qint64 maxBytes);
+    QCoro::Task<PostResult> download(QUrl url, qint64 maxBytes) override;
 
 private:
     MultipartForm csrfForm() const;

@@ -1,6 +1,6 @@
 #include "service/message_queue.h"
 
-#include "service/chat_api.h"
+#include "service/chat_interface.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-class ChatApi;
+class ChatInterface;
 
 // One operator message on its way: taken at the press, posted in its turn.
 struct OutgoingMessage {
@@ -25,7 +25,7 @@ struct OutgoingMessage {
 class MessageQueue : public QObject {
     Q_OBJECT
 public:
-    explicit MessageQueue(ChatApi &api, QObject *parent = nullptr) : QObject(parent), api_(api) {}
+    explicit MessageQueue(ChatInterface &api, QObject *parent = nullptr) : QObject(parent), api_(api) {}
 
     // Queues `message` and returns once its post has ended: true when the server took it. A message
     // withdrawn before its turn returns false without being posted.
@@ -53,7 +53,7 @@ private:
         OutgoingMessage message;
     };
 
-    ChatApi &api_;
+    ChatInterface &api_;
     QList<Entry> queue_; // the first one posts
     quint64 issued_ = 0;
 };

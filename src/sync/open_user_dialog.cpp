@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-QCoro::Task<TStartOTUD> OpenUserDialog(ChatApi &api, qint32 id) {
+QCoro::Task<TStartOTUD> OpenUserDialog(ChatInterface &api, qint32 id) {
     const PostResult answer = co_await api.userOpen(id);
     co_return ParseUserOpen(answer.body); // empty after a failure: no message
 }
