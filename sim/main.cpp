@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -59,8 +60,13 @@ int main(int argc, char *argv[]) {
         QStringLiteral(
             "Serve a busy operator instead of the demo world: 200 visitors, 50 conversations waiting "
             "for busy@velmora.test (password \"busy\"), then one visitor message a second."));
-    parser.addOptions(
-        {portOption, certOption, keyOption, caOutOption, demoDayOption, faultRateOption, busyOption});
+    const QCommandLineOption endSessionsOption(
+        QStringLiteral("end-sessions-every"),
+        QStringLiteral("End every session each N seconds, as a restarted server does (0: never); the console "
+                       "is then refused until it signs in again."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, certOption, keyOption, caOutOption, demoDayOption, faultRateOption,
+                       busyOption, endSessionsOption});
     parser.process(app);
 
     bool portOk = false;
@@ -74,6 +80,13 @@ int main(int argc, char *argv[]) {
     const double faultRate = parser.value(faultRateOption).toDouble(&rateOk);
     if (!rateOk || faultRate < 0 || faultRate > 1) {
         std::fprintf(stderr, "invalid --fault-rate\n");
+        return 2;
+    }
+
+    bool endOk = false;
+    const uint endSessionsEvery = parser.value(endSessionsOption).toUInt(&endOk);
+    if (!endOk) {
+        std::fprintf(stderr, "invalid --end-sessions-every\n");
         return 2;
     }
 
@@ -116,6 +129,10 @@ int main(int argc, char *argv[]) {
     chatsim::BusyTraffic traffic(sim.world());
     if (busy)
         traffic.start(1000);
+    QTimer sessionsEnd;
+    QObject::connect(&sessionsEnd, &QTimer::timeout, &sim, &chatsim::ChatSim::endAllSessions);
+    if (endSessionsEvery > 0)
+        sessionsEnd.start(std::chrono::seconds(endSessionsEvery));
     std::printf("listening on %s\n", qPrintable(sim.apiHost()));
     std::printf("ca-file %s\n", qPrintable(sim.caFile()));
     std::fflush(stdout);

@@ -71,6 +71,17 @@
     </message>
 </context>
 <context>
+    <name>SessionRenewal</name>
+    <message>
+        <source>Сеанс на сервере завершён. Войдите снова.</source>
+        <translation>The session on the server has ended. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Сеанс на сервере завершён, а войти снова не удалось: нет связи с сервером.</source>
+        <translation>The session on the server has ended, and signing in again failed: no connection to the server.</translation>
+    </message>
+</context>
+<context>
     <name>TForm7</name>
     <message>
         <source>Телефон</source>

@@ -42,6 +42,17 @@ Console::Console(const ServerConfig &config)
     });
     QObject::connect(&form4, &TForm4::signOutRequested, &sessionFlows,
                      [this] { sessionFlows.Label5Click(); });
+    // A session the server refused is renewed before the poll goes on.
+    QObject::connect(&poll, &PollCycle::tickFailed, &sessionFlows, [this](PollCycle::Failure failure) {
+        if (failure != PollCycle::Failure::SessionRefused)
+            return;
+        poll.stop();
+        sessionFlows.renewRefusedSession();
+    });
+    QObject::connect(&sessionFlows, &SessionEvents::sessionRenewed, &poll, [this] {
+        poll.start();
+        poll.refreshNow();
+    });
     QObject::connect(&session, &Session::operatorReplaced, &form4, [this] { forgetOperator(); });
     QObject::connect(&state.Conversations, &ConversationsModel::unreadCountChanged, &launcher,
                      &LauncherEntry::setCount);

@@ -6,7 +6,8 @@ namespace velmora {
 
 SessionController::SessionController(AppState &state, Session &session, ChatApi &api, QObject *parent)
     : SessionEvents(parent), signIn_(state, session, api, *this, store_),
-      autoSignIn_(state, session, api, *this, store_), signOut_(session, api, *this, store_) {}
+      autoSignIn_(state, session, api, *this, store_), signOut_(session, api, *this, store_),
+      renewal_(session, api, *this, store_) {}
 
 SessionController::~SessionController() = default;
 

@@ -4,6 +4,7 @@
 #include "session/auto_sign_in.h"
 #include "session/credential_store.h"
 #include "session/session_events.h"
+#include "session/session_renewal.h"
 #include "session/sign_in_flow.h"
 #include "session/sign_out_flow.h"
 
@@ -30,6 +31,9 @@ public:
     QCoro::Task<> AutoSignInTimerProc() { return autoSignIn_.AutoSignInTimerProc(); }
     // Sign-out, for the main window's "Выход".
     QCoro::Task<> Label5Click() { return signOut_.Label5Click(); }
+    // The server refused the session: signs in again quietly with the remembered credentials, or
+    // ends the session with the sign-in window.
+    QCoro::Task<> renewRefusedSession() { return renewal_.renew(); }
     // Schedules the automatic sign-in 20 ms from now, once.
     void StartMainTimer();
     // Raised before each start of the sign-in timer.
@@ -40,6 +44,7 @@ private:
     SignInFlow signIn_;
     AutoSignIn autoSignIn_;
     SignOutFlow signOut_;
+    SessionRenewal renewal_;
     qint32 signInTimerId_ = 0;
 };
 

@@ -30,6 +30,12 @@ signals:
     void signInWindowRequested(const QString &login);
     // Signed out: the sign-in window comes back, the e-mail kept and the password box emptied.
     void signedOut();
+    // The server refused the session and the console signed in again with the remembered
+    // credentials: polling goes on with the new session.
+    void sessionRenewed();
+    // The refused session could not be renewed and has ended here; the sign-in window (asked for just
+    // before) says `reason`.
+    void sessionEnded(const QString &reason);
 
     // What an accepted sign-in brings to the main window, in this order (who signed in, and the
     // operator's name, the Session tells).

@@ -61,6 +61,8 @@ SignInScreen::SignInScreen(SessionController &session, QObject *parent)
     connect(&session, &SessionEvents::signedIn, this, [form] { form->hide(); });
     connect(&session, &SessionEvents::signInWindowRequested, this,
             [form](const QString &login) { form->showForSignIn(login); });
+    connect(&session, &SessionEvents::sessionEnded, this,
+            [form](const QString &reason) { showPlainMessage(form, reason, QMessageBox::Warning); });
     connect(&session, &SessionEvents::signedOut, this, [form] {
         form->Edit2->clear(); // the password is typed anew; the e-mail stays
         form->showForSignIn();

@@ -161,8 +161,8 @@ private slots:
         QCOMPARE(rig.snapshot(), FaultRig::baseline(step, [&] { return play(step, std::nullopt); }));
     }
 
-    // A tick that fails says why: the server refused the session, the connection dropped, or the
-    // answer could not be used.
+    // A tick that fails says why: the server refused the session (which is then renewed, quietly: it
+    // fails once), the connection dropped, or the answer could not be used (every tick meanwhile).
     void aFailedTickSaysWhy_data() {
         QTest::addColumn<std::optional<Trouble>>("trouble"); // none: the server forgets every session
         QTest::addColumn<PollCycle::Failure>("failure");
@@ -188,7 +188,7 @@ private slots:
         else
             rig.sim.endAllSessions();
         QVERIFY(rig.waitTicks(3));
-        QVERIFY(failed.size() >= 2);
+        QVERIFY(trouble ? failed.size() >= 2 : failed.size() == 1);
         for (const QList<QVariant> &signal : std::as_const(failed))
             QCOMPARE(signal.at(0).value<PollCycle::Failure>(), failure);
         QCOMPARE(FaultRig::shownBoxes(), QStringList{});
