@@ -54,8 +54,8 @@ QCoro::Task<bool> BusyConsole::start() {
     console = std::make_unique<Console>(config);
     console->form4.show();
     TForm8 &form8 = console->signInScreen.form8();
-    form8.Edit1->setText(chatsim::BusyWorld::Login);
-    form8.Edit2->setText(chatsim::BusyWorld::Password);
+    form8.Edit1->setText(chatsim::BusyWorld::kLogin);
+    form8.Edit2->setText(chatsim::BusyWorld::kPassword);
     console->signInScreen.Image1Click();
 
     const TUsersDialog &dialogs = console->state.Conversations.list();
@@ -63,7 +63,7 @@ QCoro::Task<bool> BusyConsole::start() {
         print("the console did not take the conversations\n");
         co_return false;
     }
-    shown = chatsim::BusyWorld::FirstVisitorId;
+    shown = chatsim::BusyWorld::kFirstVisitorId;
     console->form4.Panel14Click(shown);
     view = console->form4.chatPage->WebBrowser1;
     if (!co_await waitUntil([this] { return view->isLoaded(); }, 30000)) {

@@ -74,7 +74,7 @@ void printProcesses(const QList<bench::ProcessSample> &tree) {
 int openDialogsOf(chatsim::World &world) {
     int open = 0;
     for (const chatsim::Conversation &c : world.conversations)
-        open += c.state == chatsim::DialogState::Open && c.operatorId == chatsim::BusyWorld::OperatorId;
+        open += c.state == chatsim::DialogState::Open && c.operatorId == chatsim::BusyWorld::kOperatorId;
     return open;
 }
 
@@ -179,7 +179,7 @@ private:
     QList<int> openIds() const {
         QList<int> ids;
         for (const chatsim::Conversation &c : world_.conversations) {
-            if (c.state == chatsim::DialogState::Open && c.operatorId == chatsim::BusyWorld::OperatorId)
+            if (c.state == chatsim::DialogState::Open && c.operatorId == chatsim::BusyWorld::kOperatorId)
                 ids.append(c.visitorId);
         }
         return ids;
@@ -331,7 +331,7 @@ QCoro::Task<int> runBench(Options options) {
     chatsim::BusyTraffic traffic(sim.world());
 
     velmora::CredentialStore store;
-    if (!co_await store.rememberSignIn(chatsim::BusyWorld::Login, chatsim::BusyWorld::Password, true)) {
+    if (!co_await store.rememberSignIn(chatsim::BusyWorld::kLogin, chatsim::BusyWorld::kPassword, true)) {
         print("no keychain: run under tests/with-session\n");
         co_return 1;
     }

@@ -109,7 +109,7 @@ void sanitiserBench(qsizetype bytes, int runs, const QString &only) {
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer timer;
             timer.start();
-            out = SanitizeMarkup(message).toUtf8().size();
+            out = sanitizeMarkup(message).toUtf8().size();
             times.append(double(timer.nsecsElapsed()) / 1e6);
         }
         print("  %-20s %9lld %10lld %10.1f\n", shape.name, qlonglong(message.toUtf8().size()), qlonglong(out),

@@ -48,21 +48,21 @@ QCoro::Task<int> poll(velmora::ServerConfig config, bool parse, bool status) {
     const velmora::PostResult token = co_await api.getCsrfToken();
     session.setSessionId(velmora::ExtractSessionId(token.rawHeaders));
     session.setCsrfToken(
-        velmora::GetJsonString(velmora::ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        velmora::GetJsonString(velmora::parseAnswerObject(token.body), QStringLiteral("csrf_token")));
     const velmora::PostResult login = co_await api.login(
-        chatsim::BusyWorld::Login, chatsim::BusyWorld::Password, session.CsrfToken(), true);
+        chatsim::BusyWorld::kLogin, chatsim::BusyWorld::kPassword, session.CsrfToken(), true);
     if (!login.ok() || session.SessionId().isEmpty()) {
         print("the client could not sign in: %s\n", qPrintable(login.error));
         co_return 1;
     }
     // The conversations as the first answer gives them: their newest message times go with every update.
     const velmora::PostResult first = co_await api.update(QStringLiteral("[]"));
-    const QList<velmora::TUserDialog> dialogs = velmora::ParseDialogs(velmora::ParseAnswerObject(first.body));
+    const QList<velmora::TUserDialog> dialogs = velmora::ParseDialogs(velmora::parseAnswerObject(first.body));
     if (dialogs.isEmpty()) {
         print("the first update brought no conversation: %s\n", qPrintable(first.error));
         co_return 1;
     }
-    const QString times = velmora::UsersMsgTime(dialogs);
+    const QString times = velmora::usersMsgTime(dialogs);
     const velmora::PostResult sample = co_await api.update(times);
     print("the client polls; its update answer has %lld bytes\n", qlonglong(sample.body.size()));
     for (;;) {
@@ -71,7 +71,7 @@ QCoro::Task<int> poll(velmora::ServerConfig config, bool parse, bool status) {
         const velmora::PostResult update = co_await api.update(times);
         if (!update.ok())
             co_return 1;
-        if (parse && velmora::ParseAnswerObject(update.body).isEmpty())
+        if (parse && velmora::parseAnswerObject(update.body).isEmpty())
             co_return 1;
         if (status && !(co_await api.userStatus(dialogs.constFirst().id)).ok())
             co_return 1;
@@ -92,7 +92,7 @@ QCoro::Task<int> measure(const QString &self, int rounds, int seconds) {
         if (c.state == chatsim::DialogState::Requested)
             waiting.append(c.visitorId);
     for (const int id : std::as_const(waiting))
-        sim.world().openDialog(id, chatsim::BusyWorld::OperatorId);
+        sim.world().openDialog(id, chatsim::BusyWorld::kOperatorId);
     const QStringList server{QStringLiteral("--client"), QStringLiteral("--api-host"), sim.apiHost(),
                              QStringLiteral("--ca-file"), sim.caFile()};
     const QList<Step> steps{

@@ -90,7 +90,7 @@ public:
             std::fprintf(stderr, "soak: sign-in failed\n");
             return 2;
         }
-        watch_->signedIn(ConsoleRig::login, ConsoleRig::password,
+        watch_->signedIn(ConsoleRig::kLogin, ConsoleRig::kPassword,
                          console.signInScreen.form8().CheckBox1->isChecked());
         rig_.sim.setRandomFaults(options_.faultRate, options_.seed);
 

@@ -89,7 +89,7 @@ QCoro::Task<int> runBench(int rounds, QString velmora, QString bare) {
     }
     chatsim::fillBusyWorld(sim.world());
     velmora::CredentialStore store;
-    if (!co_await store.rememberSignIn(chatsim::BusyWorld::Login, chatsim::BusyWorld::Password, true)) {
+    if (!co_await store.rememberSignIn(chatsim::BusyWorld::kLogin, chatsim::BusyWorld::kPassword, true)) {
         print("no keychain: run under tests/with-session\n");
         co_return 1;
     }

@@ -181,9 +181,9 @@ struct Rig {
         if (!token.ok())
             return false;
         session.setSessionId(ExtractSessionId(token.rawHeaders));
-        session.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        session.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
         const PostResult login = QCoro::waitFor(api->login(kLogin, kPassword, session.CsrfToken(), false));
-        return login.ok() && ParseAnswerObject(login.body).contains(QStringLiteral("id"));
+        return login.ok() && parseAnswerObject(login.body).contains(QStringLiteral("id"));
     }
 
     QByteArray update(const QString &usersmsgtime) { return QCoro::waitFor(api->update(usersmsgtime)).body; }
@@ -229,13 +229,13 @@ Result measure(const Size &size, int runs, bool unchangedOnly) {
     PollCycle cycle(rig.state, rig.session, *rig.api, idle);
 
     // The open conversations are already in the column, as after their opening.
-    for (const TUserDialog &d : ParseDialogs(ParseAnswerObject(rec.first))) {
+    for (const TUserDialog &d : ParseDialogs(parseAnswerObject(rec.first))) {
         TUserDialog entry = d;
         rig.state.Conversations.InsertUserToDialogs(entry);
     }
     // One tick as the cycle runs it, after the answer arrived: parse, apply, then the queued layout.
     const auto tick = [&](const QByteArray &answer) {
-        cycle.applyAnswer(ParseAnswerObject(answer));
+        cycle.applyAnswer(parseAnswerObject(answer));
         QCoreApplication::sendPostedEvents();
     };
     tick(rec.first);

@@ -29,7 +29,7 @@ void fillBusyWorld(World &world, int visitors, int conversations) {
     for (int i = 0; i < sites.size(); ++i)
         world.addSite(QString::number(12 + i), sites.at(i),
                       {QStringLiteral("Sales"), QStringLiteral("Support")});
-    world.addOperator(BusyWorld::OperatorId, QStringLiteral("Анна Демидова"), QStringLiteral("В сети"),
+    world.addOperator(BusyWorld::kOperatorId, QStringLiteral("Анна Демидова"), QStringLiteral("В сети"),
                       QString(), sites);
     world.addOperator(5, QStringLiteral("Борис Ковалёв"), QStringLiteral("В сети"),
                       QStringLiteral("/files/avatar/5.jpg"), {sites.at(0)});
@@ -38,11 +38,11 @@ void fillBusyWorld(World &world, int visitors, int conversations) {
     world.addOperator(9, QStringLiteral("Глеб Орлов"), QStringLiteral("В сети"), QString(), sites);
     world.addOperator(11, QStringLiteral("Дарья Фомина"), QStringLiteral("В сети"),
                       QStringLiteral("/files/avatar/11.jpg"), {sites.at(2)});
-    world.addAccount(BusyWorld::Login, BusyWorld::Password, BusyWorld::OperatorId);
+    world.addAccount(BusyWorld::kLogin, BusyWorld::kPassword, BusyWorld::kOperatorId);
 
     for (int i = 0; i < visitors; ++i) {
         Visitor v;
-        v.id = BusyWorld::FirstVisitorId + i;
+        v.id = BusyWorld::kFirstVisitorId + i;
         if (i % 3 != 2)
             v.name = QStringLiteral("Посетитель %1").arg(i + 1);
         v.ip = QStringLiteral("10.%1.%2.%3").arg(i / 65536 % 256).arg(i / 256 % 256).arg(i % 256);

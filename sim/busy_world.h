@@ -12,10 +12,10 @@ namespace chatsim {
 // A busy operator's day for soak and load runs: many visitors on the sites and many conversations
 // waiting for the one signed-in operator, who takes them all.
 struct BusyWorld {
-    static inline const QString Login = QStringLiteral("busy@velmora.test");
-    static inline const QString Password = QStringLiteral("busy");
-    static constexpr int OperatorId = 3;
-    static constexpr int FirstVisitorId = 1000;
+    static inline const QString kLogin = QStringLiteral("busy@velmora.test");
+    static inline const QString kPassword = QStringLiteral("busy");
+    static constexpr int kOperatorId = 3;
+    static constexpr int kFirstVisitorId = 1000;
 };
 
 // Three sites, the operator and four colleagues, `visitors` visitors spread over the sites; the

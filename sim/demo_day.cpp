@@ -249,7 +249,7 @@ void DemoDay::leave() {
 }
 
 void DemoDay::maybeArrive() {
-    if (tick_ < nextArrivalTick_ || world_.visitors.size() >= MaxVisitors || world_.sites.isEmpty())
+    if (tick_ < nextArrivalTick_ || world_.visitors.size() >= kMaxVisitors || world_.sites.isEmpty())
         return;
     nextArrivalTick_ = tick_ + 4 + int(rng_.bounded(7));
     const Site &site = world_.sites.at(int(rng_.bounded(quint32(world_.sites.size()))));

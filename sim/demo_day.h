@@ -16,10 +16,10 @@ namespace chatsim {
 class DemoDay : public QObject {
     Q_OBJECT
 public:
-    static constexpr quint32 DefaultSeed = 20261212;
-    static constexpr int MaxVisitors = 12;
+    static constexpr quint32 kDefaultSeed = 20261212;
+    static constexpr int kMaxVisitors = 12;
 
-    explicit DemoDay(World &world, quint32 seed = DefaultSeed, QObject *parent = nullptr);
+    explicit DemoDay(World &world, quint32 seed = kDefaultSeed, QObject *parent = nullptr);
 
     void setInterval(int ms); // length of one tick; 1000 by default
     void start();

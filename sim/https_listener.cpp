@@ -9,7 +9,7 @@ namespace chatsim {
 
 namespace {
 
-constexpr qsizetype maxRequestSize = 16 * 1024 * 1024;
+constexpr qsizetype kMaxRequestSize = 16 * 1024 * 1024;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -130,7 +130,7 @@ void HttpsListener::readFrom(QSslSocket *socket) {
         QByteArray &buffer = buffers_[socket];
         const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
         if (headEnd < 0) {
-            if (buffer.size() > maxRequestSize)
+            if (buffer.size() > kMaxRequestSize)
                 socket->abort();
             return;
         }
@@ -165,7 +165,7 @@ void HttpsListener::readFrom(QSslSocket *socket) {
             consumed += framed->consumed;
         } else {
             const qsizetype length = headerValue(request.headers, "Content-Length").trimmed().toLongLong();
-            if (length < 0 || length > maxRequestSize) {
+            if (length < 0 || length > kMaxRequestSize) {
                 socket->abort();
                 return;
             }

@@ -67,7 +67,7 @@ QCoro::Task<ActionOutcome> ConversationActions::attempt(ActionKind kind, qint32 
 }
 
 QCoro::Task<> ConversationActions::send(qint32 recipient, QStringList lines, QString typed) {
-    const QString now = FormatLocalNow(QDateTime::currentDateTime());
+    const QString now = formatLocalNow(QDateTime::currentDateTime());
     const QString text = PrepareMessageText(lines);
     // The time is written while the lines are processed, so an empty box leaves it empty.
     const QString timeText = lines.isEmpty() ? QString() : now;

@@ -11,7 +11,7 @@ Console::Console(const ServerConfig &config)
       actions(state, session, api), avatars(api), form4(state, session, actions, avatars, config),
       sessionFlows(state, session, api), signInScreen(sessionFlows), form5(actions), form6(), form7(actions),
       poll(state, session, api, idle), keys(form4, *form4.dialogsColumn, state.Conversations),
-      reminders(state, *form4.dialogsColumn, form4), notifier(state, form4), launcher(DesktopId) {
+      reminders(state, *form4.dialogsColumn, form4), notifier(state, form4), launcher(kDesktopId) {
     form4.followSession(sessionFlows);
     form4.setPicker(&form5);
     form4.setNotice(&form6);

@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments << QString::fromLocal8Bit(argv[i]);
-    if (const LaunchOptions early = ParseLaunchOptions(rawArguments, ServerConfig());
+    if (const LaunchOptions early = parseLaunchOptions(rawArguments, ServerConfig());
         early.error.isEmpty() && early.version)
         return printVersion();
 
@@ -64,13 +64,13 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The windows belong to the launcher entry of this name (the shell's icon and grouping).
-    QGuiApplication::setDesktopFileName(DesktopId);
+    QGuiApplication::setDesktopFileName(kDesktopId);
     const CaretRest caretRest;
 
     LaunchOptions options = [&app] {
         const std::unique_ptr<QSettings> settings = openSettings();
-        return ParseLaunchOptions(app.arguments(), ConfigFromSettings(*settings),
-                                  LanguageFromSettings(*settings));
+        return parseLaunchOptions(app.arguments(), configFromSettings(*settings),
+                                  languageFromSettings(*settings));
     }();
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "velmora: %s\n\n%s", qPrintable(options.error), qPrintable(options.usage));
@@ -135,9 +135,9 @@ int main(int argc, char **argv) {
     if (options.demo) {
         // The demo signs in to its own server with the demo account, as the sign-in window would.
         TForm8 &form8 = signInScreen.form8();
-        form8.Edit1->setText(DemoServer::DemoLogin);
-        form8.Edit2->setText(DemoServer::DemoPassword);
-        form8.showDemoCredentials(DemoServer::DemoLogin, DemoServer::DemoPassword);
+        form8.Edit1->setText(DemoServer::kDemoLogin);
+        form8.Edit2->setText(DemoServer::kDemoPassword);
+        form8.showDemoCredentials(DemoServer::kDemoLogin, DemoServer::kDemoPassword);
         QTimer::singleShot(20, &signInScreen, [&signInScreen] { signInScreen.Image1Click(); });
     } else {
         sessionFlows.StartMainTimer();

@@ -14,21 +14,21 @@ namespace velmora {
 
 namespace {
 
-bool IsBlank(QChar c) {
+bool isBlank(QChar c) {
     const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\n' || u == u'\f' || u == u'\r';
 }
 
-QChar AsciiLower(QChar c) {
+QChar asciiLower(QChar c) {
     const char16_t u = c.unicode();
     return u >= u'A' && u <= u'Z' ? QChar(char16_t(u + 32)) : c;
 }
 
-bool EqualsAsciiLower(QStringView text, QLatin1StringView lower) {
+bool equalsAsciiLower(QStringView text, QLatin1StringView lower) {
     if (text.size() != lower.size())
         return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text.at(i)) != QLatin1Char(lower.at(i)))
+        if (asciiLower(text.at(i)) != QLatin1Char(lower.at(i)))
             return false;
     }
     return true;
@@ -77,7 +77,7 @@ public:
         } else if (c == u'?') {
             token.kind = MarkupToken::Dropped;
             skipPast(pos_ + 2, u">");
-        } else if (c == u'/' && IsAsciiAlpha(at(pos_ + 2))) {
+        } else if (c == u'/' && isAsciiAlpha(at(pos_ + 2))) {
             pos_ += 2;
             readTag(token, MarkupToken::EndTag);
         } else if (c == u'/' && at(pos_ + 2) == u'>') {
@@ -86,7 +86,7 @@ public:
         } else if (c == u'/' && pos_ + 2 < size) {
             token.kind = MarkupToken::Dropped;
             skipPast(pos_ + 2, u">");
-        } else if (IsAsciiAlpha(c)) {
+        } else if (isAsciiAlpha(c)) {
             pos_ += 1;
             readTag(token, MarkupToken::StartTag);
         } else { // "<" as text, and "</" at the end
@@ -108,8 +108,8 @@ public:
         for (qsizetype lt = in_.indexOf(QLatin1String("</"), pos_); lt >= 0;
              lt = in_.indexOf(QLatin1String("</"), lt + 2)) {
             const qsizetype after = lt + 2 + name.size();
-            if (after < in_.size() && EqualsAsciiLower(in_.mid(lt + 2, name.size()), name) &&
-                (IsBlank(in_.at(after)) || in_.at(after) == u'/' || in_.at(after) == u'>')) {
+            if (after < in_.size() && equalsAsciiLower(in_.mid(lt + 2, name.size()), name) &&
+                (isBlank(in_.at(after)) || in_.at(after) == u'/' || in_.at(after) == u'>')) {
                 pos_ = lt + 2;
                 MarkupToken end;
                 readTag(end, MarkupToken::EndTag);
@@ -164,16 +164,16 @@ private:
     void readTag(MarkupToken &token, MarkupToken::Kind kind) {
         const qsizetype size = in_.size();
         QByteArray name;
-        for (; pos_ < size && !IsBlank(in_.at(pos_)) && in_.at(pos_) != u'/' && in_.at(pos_) != u'>';
+        for (; pos_ < size && !isBlank(in_.at(pos_)) && in_.at(pos_) != u'/' && in_.at(pos_) != u'>';
              ++pos_) {
-            const QChar c = AsciiLower(in_.at(pos_));
+            const QChar c = asciiLower(in_.at(pos_));
             name += c.unicode() < 0x80 ? char(c.unicode()) : '?'; // no known tag holds either
         }
         token.tag = gumbo_tagn_enum(name.constData(), unsigned(name.size()));
         token.kind = MarkupToken::Dropped;
         while (pos_ < size) {
             const QChar c = in_.at(pos_);
-            if (IsBlank(c)) {
+            if (isBlank(c)) {
                 ++pos_;
             } else if (c == u'>') {
                 ++pos_;
@@ -198,17 +198,17 @@ private:
     void readAttribute(MarkupToken &token) {
         const qsizetype size = in_.size();
         const qsizetype nameFrom = pos_++;
-        while (pos_ < size && !IsBlank(in_.at(pos_)) && in_.at(pos_) != u'/' && in_.at(pos_) != u'>' &&
+        while (pos_ < size && !isBlank(in_.at(pos_)) && in_.at(pos_) != u'/' && in_.at(pos_) != u'>' &&
                in_.at(pos_) != u'=')
             ++pos_;
         const QStringView name = in_.mid(nameFrom, pos_ - nameFrom);
         qsizetype after = pos_;
-        while (after < size && IsBlank(in_.at(after)))
+        while (after < size && isBlank(in_.at(after)))
             ++after;
         QStringView value;
         if (after < size && in_.at(after) == u'=') {
             pos_ = after + 1;
-            while (pos_ < size && IsBlank(in_.at(pos_)))
+            while (pos_ < size && isBlank(in_.at(pos_)))
                 ++pos_;
             const QChar quote = at(pos_);
             if (quote == u'"' || quote == u'\'') {
@@ -221,14 +221,14 @@ private:
                 pos_ = close + 1;
             } else {
                 const qsizetype from = pos_;
-                while (pos_ < size && !IsBlank(in_.at(pos_)) && in_.at(pos_) != u'>')
+                while (pos_ < size && !isBlank(in_.at(pos_)) && in_.at(pos_) != u'>')
                     ++pos_;
                 value = in_.mid(from, pos_ - from);
             }
         }
         for (const QLatin1StringView kept : {QLatin1StringView("href"), QLatin1StringView("size"),
                                              QLatin1StringView("color"), QLatin1StringView("face")}) {
-            if (!EqualsAsciiLower(name, kept))
+            if (!equalsAsciiLower(name, kept))
                 continue;
             for (const auto &attribute : std::as_const(token.attributes)) {
                 if (attribute.first == kept)
@@ -255,7 +255,7 @@ enum class Role {
     Foreign,      // svg and math: dropped with their content
 };
 
-Role RoleOf(GumboTag tag) {
+Role roleOf(GumboTag tag) {
     switch (tag) {
     case GUMBO_TAG_BR:
         return Role::LineBreak;
@@ -277,13 +277,13 @@ Role RoleOf(GumboTag tag) {
     case GUMBO_TAG_EMBED: // void: there is no content to drop
         return Role::Other;
     default:
-        return IsAllowedElement(tag) ? Role::Allowed : IsDroppedWhole(tag) ? Role::DroppedWhole : Role::Other;
+        return isAllowedElement(tag) ? Role::Allowed : isDroppedWhole(tag) ? Role::DroppedWhole : Role::Other;
     }
 }
 
 // Start tags that end svg or math content and are read as HTML again (font only with one of its
 // presentation attributes).
-bool LeavesForeignContent(const MarkupToken &token) {
+bool leavesForeignContent(const MarkupToken &token) {
     switch (token.tag) {
     case GUMBO_TAG_B:
     case GUMBO_TAG_BIG:
@@ -378,7 +378,7 @@ private:
     }
 
     void start(const MarkupToken &token) {
-        switch (RoleOf(token.tag)) {
+        switch (roleOf(token.tag)) {
         case Role::Allowed:
             break;
         case Role::LineBreak:
@@ -465,13 +465,13 @@ private:
     // counts, and in svg or math a start tag that leaves foreign content.
     void skip(const MarkupToken &token) {
         const bool foreign = reader_.foreign;
-        if (token.kind == MarkupToken::StartTag && foreign && LeavesForeignContent(token)) {
+        if (token.kind == MarkupToken::StartTag && foreign && leavesForeignContent(token)) {
             stopSkipping();
             take(token);
         } else if (token.kind == MarkupToken::StartTag && token.tag == skipping_) {
             skippedOpen_ += foreign && token.selfClosing ? 0 : 1;
         } else if (token.kind == MarkupToken::StartTag && !foreign) {
-            const Role role = RoleOf(token.tag);
+            const Role role = roleOf(token.tag);
             if (role == Role::RawDropped || role == Role::RawShown)
                 reader_.rawText(token.tag);
             else if (role == Role::Plaintext)
@@ -547,7 +547,7 @@ private:
 
 } // namespace
 
-QString BoundedMarkup(const QString &html) {
+QString boundedMarkup(const QString &html) {
     return BoundedRewrite(html).run();
 }
 

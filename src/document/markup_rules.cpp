@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-bool IsAllowedElement(GumboTag tag) {
+bool isAllowedElement(GumboTag tag) {
     switch (tag) {
     case GUMBO_TAG_B:
     case GUMBO_TAG_STRONG:
@@ -21,7 +21,7 @@ bool IsAllowedElement(GumboTag tag) {
     }
 }
 
-bool IsDroppedWhole(GumboTag tag) {
+bool isDroppedWhole(GumboTag tag) {
     switch (tag) {
     case GUMBO_TAG_SCRIPT:
     case GUMBO_TAG_STYLE:

@@ -7,10 +7,10 @@
 namespace velmora {
 
 // Elements kept as markup: text formatting (b, strong, i, em, u, s, br, p, span, font, a).
-bool IsAllowedElement(GumboTag tag);
+bool isAllowedElement(GumboTag tag);
 // Elements dropped together with everything inside them: their content is code, foreign markup or
 // text that was never meant to be shown.
-bool IsDroppedWhole(GumboTag tag);
+bool isDroppedWhole(GumboTag tag);
 
 // The deepest nesting of kept elements. Chat formatting goes four or five levels deep, markup pasted
 // from a page rarely past twenty; browsers stop at 512, and every level costs the parser and the page
@@ -18,7 +18,7 @@ bool IsDroppedWhole(GumboTag tag);
 constexpr int kMaxMarkupDepth = 32;
 
 // A letter A-Z or a-z: what may follow "<" or "</" in a tag.
-inline bool IsAsciiAlpha(QChar c) {
+inline bool isAsciiAlpha(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }

@@ -18,14 +18,14 @@ namespace {
 
 // Code points the parser turns into U+FFFD when they come raw: control characters other than blanks
 // and line breaks, and non-characters.
-bool IsReplacedByParser(char32_t c) {
+bool isReplacedByParser(char32_t c) {
     return (c >= 0x1 && c <= 0x8) || c == 0xB || (c >= 0xE && c <= 0x1F) || (c >= 0x7F && c <= 0x9F) ||
            (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
 }
 
 // Text as markup. Characters the parser would replace (raw, or written as references) become U+FFFD
 // here already, so that sanitised text sanitises to itself whichever way it goes.
-QString EscapeText(const QString &text) {
+QString escapeText(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
@@ -35,7 +35,7 @@ QString EscapeText(const QString &text) {
             out += QLatin1String("&lt;");
         else if (c == u'>')
             out += QLatin1String("&gt;");
-        else if (IsReplacedByParser(c))
+        else if (isReplacedByParser(c))
             out += QChar::ReplacementCharacter;
         else
             out += QChar::fromUcs4(c);
@@ -43,8 +43,8 @@ QString EscapeText(const QString &text) {
     return out;
 }
 
-QString EscapeAttribute(const QString &value) {
-    return EscapeText(value).replace(u'"', QLatin1String("&quot;"));
+QString escapeAttribute(const QString &value) {
+    return escapeText(value).replace(u'"', QLatin1String("&quot;"));
 }
 
 const QRegularExpression kFontSize(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]{1,2}")));
@@ -56,7 +56,7 @@ const QRegularExpression
 
 // An href that can only open a page or a mail: http:, https: or mailto:, after the entity decoding
 // the parser has done and trimming of blanks and control characters.
-QString CheckedHref(const QString &raw) {
+QString checkedHref(const QString &raw) {
     qsizetype from = 0;
     qsizetype to = raw.size();
     while (from < to && raw.at(from).unicode() <= 0x20)
@@ -76,7 +76,7 @@ QString CheckedHref(const QString &raw) {
 }
 
 // Whether an attribute of an allowed element is kept, and with which value.
-bool KeepAttribute(GumboTag tag, QStringView name, const QString &value, QString *kept) {
+bool keepAttribute(GumboTag tag, QStringView name, const QString &value, QString *kept) {
     if (tag == GUMBO_TAG_FONT) {
         const bool ok = (name == u"size" && kFontSize.match(value).hasMatch()) ||
                         (name == u"color" && kFontColor.match(value).hasMatch()) ||
@@ -86,7 +86,7 @@ bool KeepAttribute(GumboTag tag, QStringView name, const QString &value, QString
         return ok;
     }
     if (tag == GUMBO_TAG_A && name == u"href") {
-        *kept = CheckedHref(value);
+        *kept = checkedHref(value);
         return !kept->isEmpty();
     }
     return false;
@@ -108,19 +108,19 @@ struct Open {
 };
 
 // Writes a kept element's start tag with its checked attributes.
-void WriteStartTag(const GumboElement &element, const QString &tagName, QString &out) {
+void writeStartTag(const GumboElement &element, const QString &tagName, QString &out) {
     out += u'<';
     out += tagName;
     for (unsigned int i = 0; i < element.attributes.length; ++i) {
         const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
         const QString name = QString::fromUtf8(attribute->name);
         QString value;
-        if (!KeepAttribute(element.tag, name, QString::fromUtf8(attribute->value), &value))
+        if (!keepAttribute(element.tag, name, QString::fromUtf8(attribute->value), &value))
             continue;
         out += u' ';
         out += name;
         out += QLatin1String("=\"");
-        out += EscapeAttribute(value);
+        out += escapeAttribute(value);
         out += u'"';
     }
     out += u'>';
@@ -128,7 +128,7 @@ void WriteStartTag(const GumboElement &element, const QString &tagName, QString 
 
 // Writes the children of the fragment's root. The walk keeps its own stack rather than recursing: a
 // parsed tree is as deep as its markup made it.
-void WriteFragment(const GumboElement &root, QString &out) {
+void writeFragment(const GumboElement &root, QString &out) {
     struct Frame {
         const GumboElement *element;
         unsigned int next;
@@ -155,25 +155,25 @@ void WriteFragment(const GumboElement &root, QString &out) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            out += EscapeText(QString::fromUtf8(node->v.text.text));
+            out += escapeText(QString::fromUtf8(node->v.text.text));
             continue;
         default: // comments, templates, the document
             continue;
         }
         const GumboElement &element = node->v.element;
         // Anything outside the HTML namespace (svg, math content) is foreign markup.
-        if (element.tag_namespace != GUMBO_NAMESPACE_HTML || IsDroppedWhole(element.tag))
+        if (element.tag_namespace != GUMBO_NAMESPACE_HTML || isDroppedWhole(element.tag))
             continue;
         const bool nested = (element.tag == GUMBO_TAG_A && open.links > 0) ||
                             (element.tag == GUMBO_TAG_P && open.paragraphs > 0);
-        const bool kept = IsAllowedElement(element.tag) && !nested;
+        const bool kept = isAllowedElement(element.tag) && !nested;
         if (kept && element.tag == GUMBO_TAG_BR) {
-            WriteStartTag(element, QStringLiteral("br"), out);
+            writeStartTag(element, QStringLiteral("br"), out);
             continue;
         }
         const bool written = kept && open.depth < kMaxMarkupDepth;
         if (written) {
-            WriteStartTag(element, QString::fromUtf8(gumbo_normalized_tagname(element.tag)), out);
+            writeStartTag(element, QString::fromUtf8(gumbo_normalized_tagname(element.tag)), out);
             open.change(element.tag, 1);
         }
         path.push_back({&element, 0, written});
@@ -182,7 +182,7 @@ void WriteFragment(const GumboElement &root, QString &out) {
 
 // Text that holds no tag and no entity needs only its ">" escaped; keeping it out of the parser also
 // keeps its line breaks exactly as typed (the parser folds CR into LF).
-bool IsPlainText(const QString &text) {
+bool isPlainText(const QString &text) {
     for (const QChar c : text) {
         if (c == u'<' || c == u'&' || c.isNull())
             return false;
@@ -194,17 +194,17 @@ bool IsPlainText(const QString &text) {
 // and each character can cost time in proportion to the open elements (is an element open, is it in
 // scope), formatting elements closed out of order are built again for every later paragraph, and a
 // tag's attributes are compared with each other pairwise. Up to these bounds the worst shape costs a
-// few milliseconds; larger markup is first rewritten by BoundedMarkup.
+// few milliseconds; larger markup is first rewritten by boundedMarkup.
 constexpr qsizetype kDirectLength = 4096;
 constexpr int kDirectTags = 128;
 
 // Every tag the parser reads starts with "<" and a letter or "/", so this count is never too low.
-bool TakenAsItComes(const QString &html) {
+bool takenAsItComes(const QString &html) {
     if (html.size() > kDirectLength)
         return false;
     int tags = 0;
     for (qsizetype i = 0; i + 1 < html.size(); ++i) {
-        if (html.at(i) == u'<' && (IsAsciiAlpha(html.at(i + 1)) || html.at(i + 1) == u'/') &&
+        if (html.at(i) == u'<' && (isAsciiAlpha(html.at(i + 1)) || html.at(i + 1) == u'/') &&
             ++tags > kDirectTags)
             return false;
     }
@@ -213,10 +213,10 @@ bool TakenAsItComes(const QString &html) {
 
 } // namespace
 
-QString SanitizeMarkup(const QString &html) {
-    if (IsPlainText(html))
-        return EscapeText(html);
-    const QByteArray utf8 = (TakenAsItComes(html) ? html : BoundedMarkup(html)).toUtf8();
+QString sanitizeMarkup(const QString &html) {
+    if (isPlainText(html))
+        return escapeText(html);
+    const QByteArray utf8 = (takenAsItComes(html) ? html : boundedMarkup(html)).toUtf8();
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_DIV;
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
@@ -227,7 +227,7 @@ QString SanitizeMarkup(const QString &html) {
     QString out;
     // A fragment parse puts the fragment's nodes under the root html element.
     if (output->root->type == GUMBO_NODE_ELEMENT)
-        WriteFragment(output->root->v.element, out);
+        writeFragment(output->root->v.element, out);
     gumbo_destroy_output(&options, output);
     return out;
 }

@@ -11,6 +11,6 @@ namespace velmora {
 // dropped. Text is escaped again, so nothing outside this list can reach the page. Elements nested
 // deeper than 32 levels are dropped with their text kept, and the work grows in proportion to the
 // markup, whatever its shape.
-QString SanitizeMarkup(const QString &html);
+QString sanitizeMarkup(const QString &html);
 
 } // namespace velmora

@@ -98,7 +98,7 @@ TranscriptMessage receivedMessage(MessageKind kind, const QString &timeText, con
     TranscriptMessage message;
     message.time = timeText;
     message.kind = kind;
-    message.body = SanitizeMarkup(markup);
+    message.body = sanitizeMarkup(markup);
     return message;
 }
 
@@ -106,8 +106,8 @@ TranscriptMessage ownMessage(const QString &timeText, const QString &operatorNam
     TranscriptMessage message;
     message.time = timeText;
     message.kind = MessageKind::Operator;
-    message.author = SanitizeMarkup(operatorName);
-    message.body = SanitizeMarkup(text);
+    message.author = sanitizeMarkup(operatorName);
+    message.body = sanitizeMarkup(text);
     message.delivery = Delivery::Pending;
     return message;
 }

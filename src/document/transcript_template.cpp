@@ -14,7 +14,7 @@ const QString kMainformStyle = QStringLiteral("transform: translateY(0px);");
 
 } // namespace
 
-QString TranscriptStyle() {
+QString transcriptStyle() {
     return QStringLiteral(
         "div.style7 { position: relative; left: 0px; top: 0px; width: 213px; height: 120px; border: 0px; "
         "background: #FFFFFF; }\n"
@@ -39,7 +39,7 @@ QString TranscriptStyle() {
         "span.undelivered { color: #8B1A1A; font-size: 12px; font-weight: bold; }\n");
 }
 
-QString TranscriptScript() {
+QString transcriptScript() {
     return QStringLiteral(
         "\n"
         "function opposite(number) {\n"
@@ -105,12 +105,12 @@ QString TranscriptScript() {
         "})();\n");
 }
 
-QString InlineHashSource(const QString &text) {
+QString inlineHashSource(const QString &text) {
     const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
     return QLatin1String("'sha256-") + QString::fromLatin1(digest.toBase64()) + u'\'';
 }
 
-QString TranscriptCsp(const QString &webHost) {
+QString transcriptCsp(const QString &webHost) {
     // Only the https origin of the web host: no path, no user info, nothing from a stray character.
     const QUrl url(webHost, QUrl::StrictMode);
     QString images = QStringLiteral("'none'");
@@ -119,17 +119,17 @@ QString TranscriptCsp(const QString &webHost) {
         if (url.port() != -1)
             images += u':' + QString::number(url.port());
     }
-    return QLatin1String("default-src 'none'; script-src ") + InlineHashSource(TranscriptScript()) +
-           QLatin1String("; style-src ") + InlineHashSource(TranscriptStyle()) +
-           QLatin1String(" 'unsafe-hashes' ") + InlineHashSource(kMainformStyle) +
+    return QLatin1String("default-src 'none'; script-src ") + inlineHashSource(transcriptScript()) +
+           QLatin1String("; style-src ") + inlineHashSource(transcriptStyle()) +
+           QLatin1String(" 'unsafe-hashes' ") + inlineHashSource(kMainformStyle) +
            QLatin1String("; img-src ") + images + QLatin1String("; base-uri 'none'; form-action 'none'");
 }
 
-QString TranscriptTemplate(const QString &csp) {
+QString transcriptTemplate(const QString &csp) {
     return QLatin1String(
                "<html><meta charset=\"UTF-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"") +
-           csp.toHtmlEscaped() + QLatin1String("\"><style>") + TranscriptStyle() +
-           QLatin1String("</style><script type=\"text/javascript\">") + TranscriptScript() +
+           csp.toHtmlEscaped() + QLatin1String("\"><style>") + transcriptStyle() +
+           QLatin1String("</style><script type=\"text/javascript\">") + transcriptScript() +
            QLatin1String("</script><body>") + kTranscriptOpening + kTranscriptClosing +
            QLatin1String("</body></html>");
 }

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-QStringList DisplayedLines(QTextEdit *box) {
+QStringList linesAsShown(QTextEdit *box) {
     QTextDocument *document = box->document();
     // Asking for the size finishes the layout of every block, not only of the visible ones.
     document->documentLayout()->documentSize();

@@ -38,7 +38,7 @@ void TranscriptPage::onCertificateError(QWebEngineCertificateError error) {
                                url.port(443) == trustedOrigin_.port(443);
     if (trustedOrigin && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
         error.isOverridable() &&
-        ChainVerifiesAgainst(error.certificateChain(), trustedAuthorities_, url.host()))
+        chainVerifiesAgainst(error.certificateChain(), trustedAuthorities_, url.host()))
         error.acceptCertificate();
     else
         error.rejectCertificate();

@@ -78,7 +78,7 @@ QWebEnginePage *TranscriptView::page() {
         pending_.append(QStringLiteral("window.scrollBy(0,100000);"));
     }
     page_->armInitialLoad();
-    page_->setHtml(TranscriptTemplate(TranscriptCsp(webHost_)), QUrl(webHost_ + u'/'));
+    page_->setHtml(transcriptTemplate(transcriptCsp(webHost_)), QUrl(webHost_ + u'/'));
     return page_;
 }
 

@@ -25,7 +25,7 @@ QImage greyed(QImage image) {
 
 } // namespace
 
-QString BadgeText(int unread) {
+QString badgeText(int unread) {
     if (unread <= 0)
         return {};
     return unread > 9 ? QStringLiteral("9+") : QString::number(unread);
@@ -33,7 +33,7 @@ QString BadgeText(int unread) {
 
 QPixmap trayPicture(const QPixmap &base, int unread, bool offline) {
     QImage image = base.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QString text = BadgeText(unread);
+    const QString text = badgeText(unread);
     if (!text.isEmpty()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -6,7 +6,7 @@
 namespace velmora {
 
 // The badge's text for `unread` conversations: none at zero, the number up to nine, "9+" past it.
-QString BadgeText(int unread);
+QString badgeText(int unread);
 
 // The tray icon drawn from `base`: the unread badge in its lower right corner when there is one, and
 // the whole picture grey while the connection is `offline`.

@@ -14,7 +14,7 @@ const UiText kNewMessages{"Notice", QT_TRANSLATE_NOOP("Notice", "Есть нов
 
 } // namespace
 
-QString DraftWithGivenBack(const QString &typed, const QString &draft) {
+QString draftWithGivenBack(const QString &typed, const QString &draft) {
     if (typed.isEmpty() || draft.isEmpty())
         return typed + draft;
     return typed + u'\n' + draft;
@@ -28,7 +28,7 @@ ConversationsModel::ConversationsModel(QObject *parent) : QObject(parent) {
 }
 
 void ConversationsModel::recountUnread() {
-    const int count = UnreadConversations(list_.users);
+    const int count = unreadConversations(list_.users);
     if (count == std::exchange(unreadCount_, count))
         return;
     emit unreadCountChanged(count);
@@ -205,7 +205,7 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, quint64 messa
     TUserDialog *listed = entry(id);
     if (!listed)
         return;
-    listed->optypemsg = DraftWithGivenBack(typed, listed->optypemsg);
+    listed->optypemsg = draftWithGivenBack(typed, listed->optypemsg);
     if (id == shownId_ && !typed.isEmpty())
         emit shownDraftGivenBack(typed);
     TranscriptMessage *message = findMessage(listed, messageId);

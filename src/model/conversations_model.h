@@ -111,6 +111,6 @@ private:
 };
 
 // The text a failed send puts back into a draft: the send's lines first, then what was typed since.
-QString DraftWithGivenBack(const QString &typed, const QString &draft);
+QString draftWithGivenBack(const QString &typed, const QString &draft);
 
 } // namespace velmora

@@ -28,7 +28,7 @@ bool readSeparator(QStringView text, qsizetype &at, char16_t separator) {
 
 } // namespace
 
-QDateTime ReadServerTime(QStringView text) {
+QDateTime readServerTime(QStringView text) {
     qsizetype at = 0;
     const int year = text.size() >= 4 ? readNumber(text, at, 4) : -1;
     if (at != 4 || !readSeparator(text, at, u'-'))

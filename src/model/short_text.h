@@ -10,7 +10,7 @@ QString cutToCodePoints(const QString &text, int n);
 // Short text of a record: a text that keeps at most N code points; a longer value is cut on assignment.
 template <int N> class ShortText {
 public:
-    static constexpr int capacity = N;
+    static constexpr int kCapacity = N;
 
     ShortText() = default;
     ShortText(const QString &value) : value_(cutToCodePoints(value, N)) {}

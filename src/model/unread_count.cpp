@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-int UnreadConversations(const QList<TUserDialog> &conversations) {
+int unreadConversations(const QList<TUserDialog> &conversations) {
     return int(std::count_if(conversations.begin(), conversations.end(),
                              [](const TUserDialog &entry) { return !entry.newmsgcnt.isEmpty(); }));
 }

@@ -8,6 +8,6 @@ namespace velmora {
 
 // How many of `conversations` hold visitor messages the operator has not seen yet: the tray's badge
 // and the launcher's count.
-int UnreadConversations(const QList<TUserDialog> &conversations);
+int unreadConversations(const QList<TUserDialog> &conversations);
 
 } // namespace velmora

@@ -26,7 +26,7 @@ QString visitorSiteCaption(const std::optional<QString> &site) {
 }
 
 qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc) {
-    const QDateTime visit = ReadServerTime(visittime);
+    const QDateTime visit = readServerTime(visittime);
     if (!visit.isValid())
         throw AnswerError("not a visit time: " + visittime.left(40).toStdString());
     return qAbs(visit.secsTo(nowUtc)) / 60;

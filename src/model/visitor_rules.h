@@ -38,7 +38,7 @@ QString visitorSiteCaption(const std::optional<QString> &site);
 // The status picture of a visitor row.
 enum class VisitorIcon { None, InDialog, Visitor, Missed, DialogRequest };
 
-// Whole minutes between `nowUtc` and the visit time (UTC, read as ReadServerTime reads it), without
+// Whole minutes between `nowUtc` and the visit time (UTC, read as readServerTime reads it), without
 // sign: 59 s give 0, 119 s give 1. A visit time it cannot read is an AnswerError.
 qint64 visitAgeMinutes(const QString &visittime, const QDateTime &nowUtc);
 

@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-QString WaitText(qint64 seconds) {
+QString waitText(qint64 seconds) {
     if (seconds < 0)
         return QString();
     // m:ss in one allocation: every waiting row asks for it every second.

@@ -12,7 +12,7 @@
 namespace velmora {
 
 // The wait on a dialog row: minutes and seconds ("0:07", "12:30"); negative counts as none.
-QString WaitText(qint64 seconds);
+QString waitText(qint64 seconds);
 
 // Which visitors wait for an answer, since when, and when to remind the operator of them. A wait
 // begins with a visitor's message nobody has answered and ends with an operator's message or the

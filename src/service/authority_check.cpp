@@ -33,7 +33,7 @@ std::unique_ptr<X509, X509Free> toX509(const QSslCertificate &certificate) {
 
 } // namespace
 
-bool ChainVerifiesAgainst(const QList<QSslCertificate> &chain, const QList<QSslCertificate> &authorities,
+bool chainVerifiesAgainst(const QList<QSslCertificate> &chain, const QList<QSslCertificate> &authorities,
                           const QString &host) {
     if (chain.isEmpty() || authorities.isEmpty() || host.isEmpty())
         return false;

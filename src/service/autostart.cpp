@@ -89,7 +89,7 @@ bool startsProgramTitled(const QString &path, const QString &title) {
 } // namespace
 
 QString autostartFileName() {
-    return DesktopId + QStringLiteral(".desktop");
+    return kDesktopId + QStringLiteral(".desktop");
 }
 
 QString autostartDesktopEntry(const QString &title, const QString &executablePath) {
@@ -102,7 +102,7 @@ QString autostartDesktopEntry(const QString &title, const QString &executablePat
                           "Icon=%3\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(entryValue(title), entryValue(execArgument(executablePath)), DesktopId);
+        .arg(entryValue(title), entryValue(execArgument(executablePath)), kDesktopId);
 }
 
 bool writeAutostart(const QString &title, const QString &executablePath) {

@@ -160,7 +160,7 @@ QNetworkRequest ChatClient::postRequest(const QUrl &url, const std::optional<QSt
     if (sessionId) {
         // The session cookie line is the whole Cookie header: the jar must not replace it.
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setRawHeader("Cookie", SessionCookieValue(*sessionId));
+        request.setRawHeader("Cookie", sessionCookieValue(*sessionId));
     }
     return request;
 }

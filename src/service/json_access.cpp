@@ -50,7 +50,7 @@ QString GetJsonString(const QJsonObject &object, const QString &key) {
     }
 }
 
-qint32 ToInt32(const QString &text) {
+qint32 toInt32(const QString &text) {
     // An optional sign, then decimal digits only: no blanks, no fraction, no hex.
     qsizetype digitsFrom = (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) ? 1 : 0;
     bool digits = text.size() > digitsFrom;
@@ -63,13 +63,13 @@ qint32 ToInt32(const QString &text) {
     return value;
 }
 
-QJsonObject ElementObject(const QJsonValue &value) {
+QJsonObject elementObject(const QJsonValue &value) {
     if (!value.isObject())
         fail(QStringLiteral("an element is not an object"));
     return value.toObject();
 }
 
-QJsonObject ParseAnswerObject(const QByteArray &answer) {
+QJsonObject parseAnswerObject(const QByteArray &answer) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
     if (error.error != QJsonParseError::NoError)

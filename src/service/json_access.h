@@ -15,10 +15,10 @@ QJsonArray GetJsonArray(const QJsonObject &object, const QString &key);
 // missing, an object or an array is an error.
 QString GetJsonString(const QJsonObject &object, const QString &key);
 // Text as a signed 32-bit decimal integer; anything else (empty text included) is an error.
-qint32 ToInt32(const QString &text);
+qint32 toInt32(const QString &text);
 // An element of an answer array as an object; anything else is an error.
-QJsonObject ElementObject(const QJsonValue &value);
+QJsonObject elementObject(const QJsonValue &value);
 // Parses an answer as a JSON object; anything else is an error.
-QJsonObject ParseAnswerObject(const QByteArray &answer);
+QJsonObject parseAnswerObject(const QByteArray &answer);
 
 } // namespace velmora

@@ -17,7 +17,7 @@ QString withoutFinalSlash(QString host) {
 
 } // namespace
 
-ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base) {
+ServerConfig configFromSettings(QSettings &settings, ServerConfig base) {
     base.apiHost =
         withoutFinalSlash(settings.value(QStringLiteral("server/apiHost"), base.apiHost).toString());
     base.consoleHost =
@@ -28,15 +28,15 @@ ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base) {
     return base;
 }
 
-QStringList InterfaceLanguages() {
+QStringList interfaceLanguages() {
     return {QStringLiteral("ru"), QStringLiteral("en")};
 }
 
-QString LanguageFromSettings(QSettings &settings) {
+QString languageFromSettings(QSettings &settings) {
     return settings.value(QStringLiteral("ui/language")).toString();
 }
 
-QString CheckHostUrl(const QString &option, const QString &value) {
+QString checkHostUrl(const QString &option, const QString &value) {
     const QUrl url(value, QUrl::StrictMode);
     const bool pathOk = url.path().isEmpty() || url.path() == QStringLiteral("/");
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty() || !pathOk ||
@@ -46,7 +46,7 @@ QString CheckHostUrl(const QString &option, const QString &value) {
     return {};
 }
 
-LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
+LaunchOptions parseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
                                  const QString &storedLanguage) {
     LaunchOptions result;
     result.config = base;
@@ -72,7 +72,7 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
                                       QStringLiteral("file"));
     const QCommandLineOption languageOption(QStringLiteral("language"),
                                             QStringLiteral("Interface language: %1 (default ru).")
-                                                .arg(InterfaceLanguages().join(QStringLiteral(", "))),
+                                                .arg(interfaceLanguages().join(QStringLiteral(", "))),
                                             QStringLiteral("code"));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
@@ -114,7 +114,7 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
         const QString value =
             given ? withoutFinalSlash(parser.value(host.option)) : result.config.*host.field;
         const QLatin1String name(given ? host.name : host.setting);
-        if (const QString error = CheckHostUrl(name, value); !error.isEmpty()) {
+        if (const QString error = checkHostUrl(name, value); !error.isEmpty()) {
             result.error = error;
             return result;
         }
@@ -132,11 +132,11 @@ LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfi
     const bool languageGiven = parser.isSet(languageOption);
     result.language = languageGiven ? parser.value(languageOption) : storedLanguage;
     if (result.language.isEmpty() && !languageGiven)
-        result.language = InterfaceLanguages().first();
-    if (!InterfaceLanguages().contains(result.language)) {
+        result.language = interfaceLanguages().first();
+    if (!interfaceLanguages().contains(result.language)) {
         result.error = QStringLiteral("%1: expected one of %2, got \"%3\"")
                            .arg(languageGiven ? QStringLiteral("--language") : QStringLiteral("ui/language"),
-                                InterfaceLanguages().join(QStringLiteral(", ")), result.language);
+                                interfaceLanguages().join(QStringLiteral(", ")), result.language);
         return result;
     }
     return result;

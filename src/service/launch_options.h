@@ -21,22 +21,22 @@ struct LaunchOptions {
 
 // The server settings from the settings file ("server/apiHost", "server/consoleHost",
 // "server/webHost", "tls/caFile") over the built-in defaults; a final "/" of a host is dropped.
-ServerConfig ConfigFromSettings(QSettings &settings, ServerConfig base = {});
+ServerConfig configFromSettings(QSettings &settings, ServerConfig base = {});
 
 // The languages the interface speaks: "ru", the language of every source text, and "en".
-QStringList InterfaceLanguages();
+QStringList interfaceLanguages();
 // The interface's language from the settings file ("ui/language"), empty when it is not set.
-QString LanguageFromSettings(QSettings &settings);
+QString languageFromSettings(QSettings &settings);
 
 // Parses the command line (arguments[0] is the program) over `base` and the stored language. Every
-// host, given on the command line or taken from `base`, must pass CheckHostUrl; a bad one is the error,
+// host, given on the command line or taken from `base`, must pass checkHostUrl; a bad one is the error,
 // named after its option or its setting. The language is --language's value, else the stored one, else
-// "ru"; one that is not in InterfaceLanguages is the error, named the same way. With --version nothing
+// "ru"; one that is not in interfaceLanguages is the error, named the same way. With --version nothing
 // is checked beyond the command line's form.
-LaunchOptions ParseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
+LaunchOptions parseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
                                  const QString &storedLanguage = QString());
 
 // An https URL with a host and nothing after it but an optional port and "/"; empty when good.
-QString CheckHostUrl(const QString &option, const QString &value);
+QString checkHostUrl(const QString &option, const QString &value);
 
 } // namespace velmora

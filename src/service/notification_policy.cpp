@@ -30,7 +30,7 @@ DesktopNotifications::Content visitorNotification(const QString &name, const QSt
     content.summary = site.isEmpty() ? name : name + QStringLiteral(" — ") + site;
     content.body = newestLine.isEmpty() ? kNewMessages.text() : newestLine;
     content.actions = QStringList{kNotificationDefaultKey, kReply, kNotificationReplyKey, kReply};
-    content.hints = QVariantMap{{QStringLiteral("desktop-entry"), DesktopId},
+    content.hints = QVariantMap{{QStringLiteral("desktop-entry"), kDesktopId},
                                 {QStringLiteral("category"), QStringLiteral("im.received")}};
     return content;
 }

@@ -40,7 +40,7 @@ QString ExtractSessionId(const QString &headerText) {
     return eq < 0 ? first : first.mid(eq + 1);
 }
 
-QByteArray SessionCookieValue(const QString &sessionId) {
+QByteArray sessionCookieValue(const QString &sessionId) {
     QString id = sessionId;
     id.remove(u'\r').remove(u'\n');
     return "MibewSessionID=" + id.toUtf8() + "; ";

@@ -10,6 +10,6 @@ namespace velmora {
 QString ExtractSessionId(const QString &headerText);
 
 // The session cookie line's value: "MibewSessionID=<id>; ".
-QByteArray SessionCookieValue(const QString &sessionId);
+QByteArray sessionCookieValue(const QString &sessionId);
 
 } // namespace velmora

@@ -11,7 +11,7 @@
 namespace velmora {
 
 namespace {
-const QString Zero = QStringLiteral("0");
+const QString kZero = QStringLiteral("0");
 }
 
 QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
@@ -20,7 +20,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
     try {
         login = store_.storedLogin();
         const QString password = co_await store_.storedPassword();
-        if (password == Zero) {
+        if (password == kZero) {
             // Nothing to sign in with: the e-mail alone (if any) is offered in the sign-in window.
             showSignInWindow(login);
             co_return;
@@ -33,7 +33,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
         session_.setSessionId(ExtractSessionId(token.rawHeaders));
-        session_.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        session_.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
 
         const PostResult answer = co_await api_.login(login, password, session_.CsrfToken(), true);
         if (!answer.ok()) {
@@ -42,7 +42,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
         emit events_.answerTextChanged(QString::fromUtf8(answer.body));
-        const QJsonObject keys = LoginAnswerKeys(answer.body);
+        const QJsonObject keys = loginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
             // A refusal says why when the server gave a reason.
             if (keys.contains(QStringLiteral("code")) && keys.contains(QStringLiteral("message")))
@@ -51,12 +51,12 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        session_.accept(OperatorKey(api_.client().config().apiHost, id));
+        session_.accept(operatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         if (!avatar.isEmpty())
             emit events_.operatorAvatarChanged(avatar, false);
         session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
-        InsertAnswerSites(state_.Sites, answer.body);
+        insertAnswerSites(state_.Sites, answer.body);
 
         emit events_.signedIn();
         session_.start(false);
@@ -70,7 +70,7 @@ QCoro::Task<> AutoSignIn::AutoSignInTimerProc() {
 
 void AutoSignIn::showSignInWindow(const QString &login) {
     emit events_.mainWindowDismissed();
-    emit events_.signInWindowRequested(login == Zero ? QString() : login);
+    emit events_.signInWindowRequested(login == kZero ? QString() : login);
 }
 
 } // namespace velmora

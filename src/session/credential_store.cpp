@@ -20,7 +20,7 @@ QString CredentialStore::profile() {
 
 namespace {
 
-const QString Zero = QStringLiteral("0");
+const QString kZero = QStringLiteral("0");
 
 // The settings of the session: the profile's settings, group "cookie".
 struct CookieSettings {
@@ -36,7 +36,7 @@ struct CookieSettings {
 template <typename JobT> JobT *prepare(JobT *job) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    job->setKey(CredentialStore::KeychainKey);
+    job->setKey(CredentialStore::kKeychainKey);
     return job;
 }
 
@@ -44,7 +44,7 @@ template <typename JobT> JobT *prepare(JobT *job) {
 
 QString CredentialStore::storedLogin() const {
     CookieSettings cookie;
-    return cookie.settings.value(QStringLiteral("login"), Zero).toString();
+    return cookie.settings.value(QStringLiteral("login"), kZero).toString();
 }
 
 QCoro::Task<QString> CredentialStore::storedPassword() {
@@ -54,7 +54,7 @@ QCoro::Task<QString> CredentialStore::storedPassword() {
     job->start();
     co_await std::move(finished);
     if (job->error() != QKeychain::NoError || job->textData().isEmpty())
-        co_return Zero;
+        co_return kZero;
     co_return job->textData();
 }
 
@@ -75,9 +75,9 @@ QCoro::Task<bool> CredentialStore::rememberSignIn(QString login, QString passwor
 QCoro::Task<> CredentialStore::forgetSignIn() {
     {
         CookieSettings cookie;
-        cookie.settings.setValue(QStringLiteral("cookie"), Zero);
-        cookie.settings.setValue(QStringLiteral("login"), Zero);
-        cookie.settings.setValue(QStringLiteral("password"), Zero);
+        cookie.settings.setValue(QStringLiteral("cookie"), kZero);
+        cookie.settings.setValue(QStringLiteral("login"), kZero);
+        cookie.settings.setValue(QStringLiteral("password"), kZero);
     }
     co_await deletePassword();
 }

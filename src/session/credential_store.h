@@ -14,7 +14,7 @@ public:
     // trying the demo never touches a real server's credentials.
     static void setProfile(const QString &name);
     static QString profile();
-    static inline const QString KeychainKey = QStringLiteral("password");
+    static inline const QString kKeychainKey = QStringLiteral("password");
 
     // The stored "login", "0" when missing.
     QString storedLogin() const;

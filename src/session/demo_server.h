@@ -20,8 +20,8 @@ public:
     QString consoleHost() const;
     QString caFile() const { return caFile_; }
 
-    static inline const QString DemoLogin = QStringLiteral("demo@velmora.test");
-    static inline const QString DemoPassword = QStringLiteral("demo");
+    static inline const QString kDemoLogin = QStringLiteral("demo@velmora.test");
+    static inline const QString kDemoPassword = QStringLiteral("demo");
 
 private:
     static QString findExecutable();

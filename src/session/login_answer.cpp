@@ -7,20 +7,20 @@
 
 namespace velmora {
 
-QJsonObject LoginAnswerKeys(const QByteArray &answer) {
+QJsonObject loginAnswerKeys(const QByteArray &answer) {
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     return document.isObject() ? document.object() : QJsonObject();
 }
 
-QString OperatorKey(const QString &apiHost, const QString &id) {
+QString operatorKey(const QString &apiHost, const QString &id) {
     return apiHost + u'\n' + id;
 }
 
-void InsertAnswerSites(SitesModel &sites, const QByteArray &answer) {
+void insertAnswerSites(SitesModel &sites, const QByteArray &answer) {
     sites.clear();
     const TSitesArray parsed = ParseSites(answer);
     for (const TSite &site : parsed)
-        sites.add(ToInt32(site.id), site);
+        sites.add(toInt32(site.id), site);
     sites.finishListing();
 }
 

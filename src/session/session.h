@@ -35,7 +35,7 @@ public:
     quint64 beginSignIn();
     void setSessionId(const QString &sessionId) { sessionId_ = sessionId; }
     void setCsrfToken(const QString &csrfToken) { csrfToken_ = csrfToken; }
-    // The server accepted the sign-in of `operatorKey` (OperatorKey). Another operator than the last
+    // The server accepted the sign-in of `operatorKey` (operatorKey). Another operator than the last
     // one accepted replaces him: operatorReplaced() tells the rest of the console to start empty.
     void accept(const QString &operatorKey);
     void setOperatorName(const QString &name);

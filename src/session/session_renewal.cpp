@@ -32,7 +32,7 @@ QCoro::Task<> SessionRenewal::renew() {
     const auto done = qScopeGuard([this] { running_ = false; });
 
     const QString login = store_.storedLogin();
-    const QString operatorKey = session_.SignedInOperator();
+    const QString signedIn = session_.SignedInOperator();
     const QString password = co_await store_.storedPassword();
     if (password == kZero || login == kZero) {
         end(login, kSessionEnded);
@@ -49,7 +49,7 @@ QCoro::Task<> SessionRenewal::renew() {
             co_return;
         }
         session_.setSessionId(ExtractSessionId(token.rawHeaders));
-        session_.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        session_.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
         const PostResult answer = co_await api_.login(login, password, session_.CsrfToken(), true);
         if (session_.SessionGeneration() != generation)
             co_return;
@@ -57,7 +57,7 @@ QCoro::Task<> SessionRenewal::renew() {
             end(login, kNoConnection);
             co_return;
         }
-        const QJsonObject keys = LoginAnswerKeys(answer.body);
+        const QJsonObject keys = loginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("code")) || answer.body.trimmed().isEmpty()) {
             // The server's reason, when it gave one, under the console's.
             QString reason = kSessionEnded;
@@ -69,7 +69,7 @@ QCoro::Task<> SessionRenewal::renew() {
         // The remembered credentials must still name the operator signed in: nobody else takes over
         // their conversations without the sign-in window.
         const QString id = GetJsonString(keys, QStringLiteral("id"));
-        if (OperatorKey(api_.client().config().apiHost, id) != operatorKey) {
+        if (operatorKey(api_.client().config().apiHost, id) != signedIn) {
             end(login, kSessionEnded);
             co_return;
         }

@@ -26,14 +26,14 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
             co_return;
         }
         session_.setSessionId(ExtractSessionId(token.rawHeaders));
-        session_.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        session_.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
 
         const PostResult answer = co_await api_.login(login, password, session_.CsrfToken(), false);
         if (!answer.ok()) {
             emit events_.connectionLost(QStringLiteral("4"));
             co_return;
         }
-        const QJsonObject keys = LoginAnswerKeys(answer.body);
+        const QJsonObject keys = loginAnswerKeys(answer.body);
         if (keys.contains(QStringLiteral("message")))
             emit events_.serverMessage(GetJsonString(keys, QStringLiteral("message")));
         if (keys.contains(QStringLiteral("code")))
@@ -43,13 +43,13 @@ QCoro::Task<> SignInFlow::signIn(QString login, QString password, bool remember)
             co_return;
         }
         const QString id = GetJsonString(keys, QStringLiteral("id")); // required
-        session_.accept(OperatorKey(api_.client().config().apiHost, id));
+        session_.accept(operatorKey(api_.client().config().apiHost, id));
         const QString avatar = GetJsonString(keys, QStringLiteral("jpgname"));
         emit events_.operatorAvatarChanged(
             avatar.isEmpty() ? api_.client().config().defaultAvatarUrl() : avatar, true);
         session_.setOperatorName(GetJsonString(keys, QStringLiteral("name")));
         // Every sign-in also leaves the department menu with its two fixed items only.
-        InsertAnswerSites(state_.Sites, answer.body);
+        insertAnswerSites(state_.Sites, answer.body);
 
         if (!co_await store_.rememberSignIn(login, password, remember) && store_.takeKeychainNotice())
             emit events_.keychainUnavailable();

@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 // Appends `text` to `out` as a JSON string literal, quotes included.
-void AppendJsonString(QString &out, QStringView text) {
+void appendJsonString(QString &out, QStringView text) {
     out += u'"';
     for (const QChar c : text) {
         switch (c.unicode()) {
@@ -43,66 +43,66 @@ void AppendJsonString(QString &out, QStringView text) {
 
 // GetJsonString for the common case of a string member, looked up without building a key; any
 // other case takes the general path with its errors.
-QString Field(const QJsonObject &object, QLatin1StringView key) {
+QString textOf(const QJsonObject &object, QLatin1StringView key) {
     const auto it = object.constFind(key);
     if (it != object.constEnd() && it->isString())
         return it->toString();
     return GetJsonString(object, QString(key));
 }
 
-qint32 GetJsonInt(const QJsonObject &object, const QString &key) {
-    return ToInt32(GetJsonString(object, key));
+qint32 getJsonInt(const QJsonObject &object, const QString &key) {
+    return toInt32(GetJsonString(object, key));
 }
 
 // The messages of one conversation; `byToop` reads each message's author, otherwise every message is
 // the visitor's.
-TranscriptMessages ParseMessages(const QJsonObject &element, bool byToop) {
+TranscriptMessages parseMessages(const QJsonObject &element, bool byToop) {
     TranscriptMessages messages;
     const QJsonArray msgs = GetJsonArray(element, QStringLiteral("msgs"));
     messages.reserve(msgs.size());
     for (const QJsonValue &value : msgs) {
-        const QJsonObject msg = ElementObject(value);
-        const QString time = LocalTimeText(Field(msg, QLatin1StringView("dtime")));
+        const QJsonObject msg = elementObject(value);
+        const QString time = localTimeText(textOf(msg, QLatin1StringView("dtime")));
         const MessageKind kind =
-            byToop ? kindFromToop(Field(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
-        messages.append(receivedMessage(kind, time, Field(msg, QLatin1StringView("msg"))));
+            byToop ? kindFromToop(textOf(msg, QLatin1StringView("toop"))) : MessageKind::Visitor;
+        messages.append(receivedMessage(kind, time, textOf(msg, QLatin1StringView("msg"))));
     }
     return messages;
 }
 
 // One "dialogs"/"requestdialogs" element after its id; short texts are cut on assignment.
-void FillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
-    dialog.newmsgcnt = Field(element, QLatin1StringView("newmsgcnt"));
-    dialog.name = Field(element, QLatin1StringView("name"));
-    dialog.phone = Field(element, QLatin1StringView("phone"));
-    dialog.email = Field(element, QLatin1StringView("email"));
-    dialog.comment = Field(element, QLatin1StringView("comment"));
-    dialog.ip = Field(element, QLatin1StringView("ip"));
-    dialog.urlfrom = Field(element, QLatin1StringView("refferer"));
-    dialog.urlto = Field(element, QLatin1StringView("urlsite"));
-    dialog.view = Field(element, QLatin1StringView("watch"));
-    dialog.onsitetime = Field(element, QLatin1StringView("onsitetime"));
-    dialog.pageviews = Field(element, QLatin1StringView("pageviews"));
-    dialog.visits = Field(element, QLatin1StringView("visits"));
-    dialog.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
-    dialog.msgs = ParseMessages(element, byToop);
+void fillDialog(TUserDialog &dialog, const QJsonObject &element, bool byToop) {
+    dialog.newmsgcnt = textOf(element, QLatin1StringView("newmsgcnt"));
+    dialog.name = textOf(element, QLatin1StringView("name"));
+    dialog.phone = textOf(element, QLatin1StringView("phone"));
+    dialog.email = textOf(element, QLatin1StringView("email"));
+    dialog.comment = textOf(element, QLatin1StringView("comment"));
+    dialog.ip = textOf(element, QLatin1StringView("ip"));
+    dialog.urlfrom = textOf(element, QLatin1StringView("refferer"));
+    dialog.urlto = textOf(element, QLatin1StringView("urlsite"));
+    dialog.view = textOf(element, QLatin1StringView("watch"));
+    dialog.onsitetime = textOf(element, QLatin1StringView("onsitetime"));
+    dialog.pageviews = textOf(element, QLatin1StringView("pageviews"));
+    dialog.visits = textOf(element, QLatin1StringView("visits"));
+    dialog.msgtime = textOf(element, QLatin1StringView("lastmsgtime"));
+    dialog.msgs = parseMessages(element, byToop);
     // A parsed record carries no draft, transcript or visit time of its own.
     dialog.optypemsg.clear();
     dialog.messages.clear();
     dialog.visittime = QString();
 }
 
-QList<TUserDialog> ParseDialogSection(const QJsonObject &answer, const QString &section, bool byToop,
+QList<TUserDialog> parseDialogSection(const QJsonObject &answer, const QString &section, bool byToop,
                                       const std::function<void(qint32)> &onIdRead) {
     QList<TUserDialog> dialogs;
     const QJsonArray elements = GetJsonArray(answer, section);
     for (const QJsonValue &value : elements) {
-        const QJsonObject element = ElementObject(value);
+        const QJsonObject element = elementObject(value);
         TUserDialog dialog;
-        dialog.id = GetJsonInt(element, QStringLiteral("id"));
+        dialog.id = getJsonInt(element, QStringLiteral("id"));
         if (onIdRead)
             onIdRead(dialog.id);
-        FillDialog(dialog, element, byToop);
+        fillDialog(dialog, element, byToop);
         dialogs.append(dialog);
     }
     return dialogs;
@@ -110,17 +110,17 @@ QList<TUserDialog> ParseDialogSection(const QJsonObject &answer, const QString &
 
 } // namespace
 
-TOperator ParseOp(const QJsonValue &value) {
-    const QJsonObject element = ElementObject(value);
+TOperator parseOp(const QJsonValue &value) {
+    const QJsonObject element = elementObject(value);
     TOperator op;
-    op.id = GetJsonInt(element, QStringLiteral("id"));
-    op.name = Field(element, QLatin1StringView("name"));
-    op.jpgname = Field(element, QLatin1StringView("jpgname"));
-    op.status = Field(element, QLatin1StringView("status"));
+    op.id = getJsonInt(element, QStringLiteral("id"));
+    op.name = textOf(element, QLatin1StringView("name"));
+    op.jpgname = textOf(element, QLatin1StringView("jpgname"));
+    op.status = textOf(element, QLatin1StringView("status"));
     const QJsonArray sites = GetJsonArray(element, QStringLiteral("sitesdepts"));
     for (const QJsonValue &site : sites) {
         TSitesDepts sitesDepts;
-        sitesDepts.domain = GetJsonString(ElementObject(site), QStringLiteral("domain"));
+        sitesDepts.domain = GetJsonString(elementObject(site), QStringLiteral("domain"));
         op.sitesdepts.append(sitesDepts);
     }
     return op;
@@ -130,30 +130,30 @@ TOperators ParseOps(const QJsonObject &answer) {
     TOperators operators;
     const QJsonArray elements = GetJsonArray(answer, QStringLiteral("ops"));
     for (const QJsonValue &value : elements)
-        operators.append(ParseOp(value));
+        operators.append(parseOp(value));
     return operators;
 }
 
-TUserSB ParseUser(const QJsonValue &value) {
-    const QJsonObject element = ElementObject(value);
+TUserSB parseUser(const QJsonValue &value) {
+    const QJsonObject element = elementObject(value);
     TUserSB user;
-    user.id = GetJsonInt(element, QStringLiteral("id"));
-    user.name = Field(element, QLatin1StringView("name"));
-    user.phone = Field(element, QLatin1StringView("phone"));
-    user.email = Field(element, QLatin1StringView("email"));
-    user.comment = Field(element, QLatin1StringView("comment"));
-    user.ip = Field(element, QLatin1StringView("ip"));
-    user.urlfrom = Field(element, QLatin1StringView("refferer"));
-    user.urlto = Field(element, QLatin1StringView("urlsite"));
-    user.view = Field(element, QLatin1StringView("watch"));
-    user.onsitetime = Field(element, QLatin1StringView("onsitetime"));
-    user.pageviews = Field(element, QLatin1StringView("pageviews"));
-    user.visits = Field(element, QLatin1StringView("visits"));
-    user.dialogscnt = Field(element, QLatin1StringView("dialogscnt"));
-    user.opname = Field(element, QLatin1StringView("opname"));
-    user.opjpg = Field(element, QLatin1StringView("opjpg"));
-    user.msgtime = Field(element, QLatin1StringView("lastmsgtime"));
-    user.visittime = Field(element, QLatin1StringView("lastvisittime"));
+    user.id = getJsonInt(element, QStringLiteral("id"));
+    user.name = textOf(element, QLatin1StringView("name"));
+    user.phone = textOf(element, QLatin1StringView("phone"));
+    user.email = textOf(element, QLatin1StringView("email"));
+    user.comment = textOf(element, QLatin1StringView("comment"));
+    user.ip = textOf(element, QLatin1StringView("ip"));
+    user.urlfrom = textOf(element, QLatin1StringView("refferer"));
+    user.urlto = textOf(element, QLatin1StringView("urlsite"));
+    user.view = textOf(element, QLatin1StringView("watch"));
+    user.onsitetime = textOf(element, QLatin1StringView("onsitetime"));
+    user.pageviews = textOf(element, QLatin1StringView("pageviews"));
+    user.visits = textOf(element, QLatin1StringView("visits"));
+    user.dialogscnt = textOf(element, QLatin1StringView("dialogscnt"));
+    user.opname = textOf(element, QLatin1StringView("opname"));
+    user.opjpg = textOf(element, QLatin1StringView("opjpg"));
+    user.msgtime = textOf(element, QLatin1StringView("lastmsgtime"));
+    user.visittime = textOf(element, QLatin1StringView("lastvisittime"));
     return user;
 }
 
@@ -162,40 +162,40 @@ TUsersSB ParseUsers(const QJsonObject &answer) {
     const QJsonArray elements = GetJsonArray(answer, QStringLiteral("users"));
     users.reserve(elements.size());
     for (const QJsonValue &value : elements)
-        users.append(ParseUser(value));
+        users.append(parseUser(value));
     return users;
 }
 
-TUserDialog ParseDialog(const QJsonValue &value) {
-    const QJsonObject element = ElementObject(value);
+TUserDialog parseDialog(const QJsonValue &value) {
+    const QJsonObject element = elementObject(value);
     TUserDialog dialog;
-    dialog.id = GetJsonInt(element, QStringLiteral("id"));
-    FillDialog(dialog, element, false);
+    dialog.id = getJsonInt(element, QStringLiteral("id"));
+    fillDialog(dialog, element, false);
     return dialog;
 }
 
 QList<TUserDialog> ParseDialogs(const QJsonObject &answer) {
-    return ParseDialogSection(answer, QStringLiteral("dialogs"), false, nullptr);
+    return parseDialogSection(answer, QStringLiteral("dialogs"), false, nullptr);
 }
 
-TUserDialog ParseRequestDialog(const QJsonValue &value) {
-    const QJsonObject element = ElementObject(value);
+TUserDialog parseRequestDialog(const QJsonValue &value) {
+    const QJsonObject element = elementObject(value);
     TUserDialog dialog;
-    dialog.id = GetJsonInt(element, QStringLiteral("id"));
-    FillDialog(dialog, element, true);
+    dialog.id = getJsonInt(element, QStringLiteral("id"));
+    fillDialog(dialog, element, true);
     return dialog;
 }
 
 QList<TUserDialog> ParseRequestDialogs(const QJsonObject &answer,
                                        const std::function<void(qint32)> &onIdRead) {
-    return ParseDialogSection(answer, QStringLiteral("requestdialogs"), true, onIdRead);
+    return parseDialogSection(answer, QStringLiteral("requestdialogs"), true, onIdRead);
 }
 
 TUserTyping ParseUserTyping(const QJsonObject &answer) {
     TUserTyping typing;
     const QJsonArray elements = GetJsonArray(answer, QStringLiteral("usertyping"));
     for (const QJsonValue &value : elements) {
-        const QJsonObject element = ElementObject(value);
+        const QJsonObject element = elementObject(value);
         typing.watch = GetJsonString(element, QStringLiteral("watch"));
         typing.onsitetime = GetJsonString(element, QStringLiteral("onsitetime"));
         typing.pageviews = GetJsonString(element, QStringLiteral("pageviews"));
@@ -205,14 +205,14 @@ TUserTyping ParseUserTyping(const QJsonObject &answer) {
     return typing;
 }
 
-TStartOTUD ParseUserOpen(const QByteArray &answer) {
+TStartOTUD parseUserOpen(const QByteArray &answer) {
     TStartOTUD messages;
     try {
-        const QJsonArray elements = GetJsonArray(ParseAnswerObject(answer), QStringLiteral("dialogs"));
+        const QJsonArray elements = GetJsonArray(parseAnswerObject(answer), QStringLiteral("dialogs"));
         for (const QJsonValue &value : elements) {
             // The element is kept even when reading it fails part-way.
             messages.append(TStartOTUDItem{});
-            const QJsonObject element = ElementObject(value);
+            const QJsonObject element = elementObject(value);
             messages.last().msg = GetJsonString(element, QStringLiteral("msg"));
             messages.last().dtime = GetJsonString(element, QStringLiteral("dtime"));
             messages.last().toop = GetJsonString(element, QStringLiteral("toop"));
@@ -227,11 +227,11 @@ TranscriptMessages CardMessages(const TStartOTUD &opened) {
     TranscriptMessages messages;
     messages.reserve(opened.size());
     for (const TStartOTUDItem &m : opened)
-        messages.append(receivedMessage(kindFromToop(m.toop), LocalTimeText(m.dtime), m.msg));
+        messages.append(receivedMessage(kindFromToop(m.toop), localTimeText(m.dtime), m.msg));
     return messages;
 }
 
-QString UsersMsgTime(const QList<TUserDialog> &dialogs) {
+QString usersMsgTime(const QList<TUserDialog> &dialogs) {
     // Built in one buffer: it is posted with every update.
     QString out;
     out.reserve(2 + dialogs.size() * 64);
@@ -244,7 +244,7 @@ QString UsersMsgTime(const QList<TUserDialog> &dialogs) {
         out += QLatin1String("{\"userid\":\""); // digits need no escape
         out += QLatin1StringView(digits, end - digits);
         out += QLatin1String("\",\"lastmsgtime\":");
-        AppendJsonString(out, dialog.msgtime.str());
+        appendJsonString(out, dialog.msgtime.str());
         out += u'}';
     }
     out += u']';

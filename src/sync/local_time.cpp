@@ -11,8 +11,8 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
 
-QString LocalTimeText(const QString &dtime) {
-    const QDateTime utc = ReadServerTime(dtime);
+QString localTimeText(const QString &dtime) {
+    const QDateTime utc = readServerTime(dtime);
     if (!utc.isValid())
         return dtime; // shown as it came: one odd time must not keep its whole answer from being read
     const QDateTime local = utc.toLocalTime();
@@ -21,7 +21,7 @@ QString LocalTimeText(const QString &dtime) {
     return local.toString(kDateTimeFormat);
 }
 
-QString FormatLocalNow(const QDateTime &moment) {
+QString formatLocalNow(const QDateTime &moment) {
     return moment.toLocalTime().toString(kDateTimeFormat);
 }
 

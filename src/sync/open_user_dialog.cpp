@@ -6,7 +6,7 @@ namespace velmora {
 
 QCoro::Task<TStartOTUD> OpenUserDialog(ChatInterface &api, qint32 id) {
     const PostResult answer = co_await api.userOpen(id);
-    co_return ParseUserOpen(answer.body); // empty after a failure: no message
+    co_return parseUserOpen(answer.body); // empty after a failure: no message
 }
 
 } // namespace velmora

@@ -31,16 +31,16 @@ QString orPlaceholder(const QString &value, const QString &placeholder) {
 // wrote and the other messages, each block of its kind; the operator's own messages are shown already.
 TUserDialog asOpenDialog(const QJsonObject &answer, qint32 id) {
     for (const QJsonValue &value : GetJsonArray(answer, QStringLiteral("requestdialogs"))) {
-        QJsonObject element = ElementObject(value);
-        if (ToInt32(GetJsonString(element, QStringLiteral("id"))) != id)
+        QJsonObject element = elementObject(value);
+        if (toInt32(GetJsonString(element, QStringLiteral("id"))) != id)
             continue;
         QJsonArray notOwn;
         for (const QJsonValue &msg : GetJsonArray(element, QStringLiteral("msgs")))
-            if (kindFromToop(GetJsonString(ElementObject(msg), QStringLiteral("toop"))) !=
+            if (kindFromToop(GetJsonString(elementObject(msg), QStringLiteral("toop"))) !=
                 MessageKind::Operator)
                 notOwn.append(msg);
         element.insert(QStringLiteral("msgs"), notOwn);
-        return ParseRequestDialog(element);
+        return parseRequestDialog(element);
     }
     return {};
 }
@@ -190,13 +190,13 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     if (stopped())
         co_return {};
 
-    const PostResult update = co_await api_.update(UsersMsgTime(state_.Conversations.entries()));
+    const PostResult update = co_await api_.update(usersMsgTime(state_.Conversations.entries()));
     if (stopped())
         co_return {};
 
     // One parse per answer. The operators go even when the update failed or its answer is empty or
     // malformed: the grid stays empty until the next good tick.
-    const Parsed<QJsonObject> answer = decodeAnswer(update, ParseAnswerObject);
+    const Parsed<QJsonObject> answer = decodeAnswer(update, parseAnswerObject);
     if (!answer.ok()) {
         state_.Connection.tickFailed();
         clearOperators();
@@ -233,7 +233,7 @@ void PollCycle::applyOperators(const QJsonObject &answer) {
     operators.reserve(elements.size());
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
         const TOperator *kept = last.unchanged(elements, pos);
-        operators.append(kept ? *kept : ParseOp(elements.json.at(pos)));
+        operators.append(kept ? *kept : parseOp(elements.json.at(pos)));
     }
     state_.Operators.InsertOpToScrollBox(operators);
     lastOperators_.remember(elements, std::move(operators));
@@ -253,7 +253,7 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
             ids[pos] = *id;
         } else {
             recordOf[pos] = records.size();
-            records.append(ParseUser(elements.json.at(pos)));
+            records.append(parseUser(elements.json.at(pos)));
             ids[pos] = records.constLast().id;
         }
     }
@@ -265,7 +265,7 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
         if (recordOf.at(pos) >= 0)
             visitors.InsertUserToScrollBox(records.at(recordOf.at(pos)));
         else if (!visitors.refreshStatus(ids.at(pos)))
-            visitors.InsertUserToScrollBox(ParseUser(elements.json.at(pos)));
+            visitors.InsertUserToScrollBox(parseUser(elements.json.at(pos)));
     }
     // Every visitor who left goes in this same tick, entry and row together.
     visitors.dropAbsent(present);
@@ -286,7 +286,7 @@ void PollCycle::mergeDialogs(const QJsonObject &answer) {
             seen.append(*kept);
             continue;
         }
-        dialogs.append(ParseDialog(elements.json.at(pos)));
+        dialogs.append(parseDialog(elements.json.at(pos)));
         seen.append({dialogs.constLast().id, !dialogs.constLast().msgs.isEmpty()});
     }
     for (const TUserDialog &d : std::as_const(dialogs))
@@ -333,7 +333,7 @@ QCoro::Task<PostResult> PollCycle::addWaitingDialogs(const QJsonObject &answer) 
 
 QCoro::Task<> PollCycle::typingStep() {
     // A report that fails does not end the tick and is not repeated: typing is only a hint.
-    const QString text = TypingText(state_.Conversations.draft());
+    const QString text = typingText(state_.Conversations.draft());
     if (text != counters_.LastDraftText) {
         if (counters_.TypingState != 1) {
             co_await api_.operatorTyping(counters_.LastShownUserId, QStringLiteral("1"));
@@ -347,7 +347,7 @@ QCoro::Task<> PollCycle::typingStep() {
             co_return;
         counters_.TypingState = 2;
     }
-    counters_.LastDraftText = TypingText(state_.Conversations.draft());
+    counters_.LastDraftText = typingText(state_.Conversations.draft());
     counters_.LastShownUserId = state_.Conversations.detailsId();
 }
 
@@ -359,7 +359,7 @@ QCoro::Task<PostResult> PollCycle::statusStep() {
     if (stopped())
         co_return {};
     const Parsed<TUserTyping> status =
-        decodeAnswer(answer, [](const QByteArray &body) { return ParseUserTyping(ParseAnswerObject(body)); });
+        decodeAnswer(answer, [](const QByteArray &body) { return ParseUserTyping(parseAnswerObject(body)); });
     if (!status.ok())
         co_return status.failure();
     // The operator may have switched conversations meanwhile: this status belongs to `id` only.

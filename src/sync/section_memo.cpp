@@ -6,7 +6,7 @@ namespace velmora {
 
 std::optional<qint32> ElementId(const QJsonValue &element) {
     try {
-        return ToInt32(GetJsonString(ElementObject(element), QStringLiteral("id")));
+        return toInt32(GetJsonString(elementObject(element), QStringLiteral("id")));
     } catch (const AnswerError &) {
         return std::nullopt;
     }

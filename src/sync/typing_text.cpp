@@ -2,7 +2,7 @@
 
 namespace velmora {
 
-QString TypingText(const QString &draft) {
+QString typingText(const QString &draft) {
     if (draft.isEmpty())
         return {};
     QString text = draft;

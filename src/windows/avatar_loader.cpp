@@ -9,21 +9,21 @@ namespace velmora {
 
 namespace {
 
-const char *const ProportionalProperty = "proportional";
-const char *const WantedProperty = "avatarWanted"; // the name of the picture the control asked for last
+const char *const kProportionalProperty = "proportional";
+const char *const kWantedProperty = "avatarWanted"; // the name of the picture the control asked for last
 
 bool wants(const QLabel *image, const QString &name) {
-    return image->property(WantedProperty).toString() == name;
+    return image->property(kWantedProperty).toString() == name;
 }
 
 } // namespace
 
 void setProportional(QLabel *image, bool proportional) {
-    image->setProperty(ProportionalProperty, proportional);
+    image->setProperty(kProportionalProperty, proportional);
 }
 
 void clearPicture(QLabel *image) {
-    image->setProperty(WantedProperty, QString());
+    image->setProperty(kWantedProperty, QString());
     image->setPixmap(QPixmap());
 }
 
@@ -31,7 +31,7 @@ bool showPictureBytes(QLabel *image, const QByteArray &bytes) {
     QPixmap pixmap;
     if (bytes.isEmpty() || !pixmap.loadFromData(bytes) || pixmap.isNull())
         return false;
-    if (image->property(ProportionalProperty).toBool()) {
+    if (image->property(kProportionalProperty).toBool()) {
         image->setAlignment(Qt::AlignCenter);
         pixmap = pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
@@ -46,7 +46,7 @@ AvatarLoader::AvatarLoader(ChatApi &api, QObject *parent) : QObject(parent), api
 QCoro::Task<> AvatarLoader::DownloadJPG(QString name, QLabel *image) {
     QPointer<QLabel> target(image);
     if (target)
-        target->setProperty(WantedProperty, name);
+        target->setProperty(kWantedProperty, name);
     if (const QByteArray *bytes = cache_.find(name)) {
         if (target)
             showPictureBytes(target, *bytes);

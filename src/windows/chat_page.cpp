@@ -264,7 +264,7 @@ void ChatPage::buildDetails() {
 }
 
 QStringList ChatPage::displayedLines() const {
-    return DisplayedLines(Memo1);
+    return linesAsShown(Memo1);
 }
 
 void ChatPage::fillDetails(const TUserDialog &entry) {

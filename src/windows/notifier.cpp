@@ -10,7 +10,7 @@
 namespace velmora {
 
 Notifier::Notifier(AppState &state, TForm4 &window, QObject *parent)
-    : QObject(parent), state_(state), window_(window), service_(ProductName, DesktopId) {
+    : QObject(parent), state_(state), window_(window), service_(kProductName, kDesktopId) {
     const ConversationsModel &conversations = state_.Conversations;
     connect(&conversations, &ConversationsModel::visitorWrote, this, &Notifier::visitorWrote);
     connect(&conversations, &ConversationsModel::shownChanged, this, &Notifier::withdraw);

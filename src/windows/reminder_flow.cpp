@@ -43,7 +43,7 @@ void ReminderFlow::check() {
         timer_.start();
     for (const qint32 id : waiting.waiting()) {
         const qint64 waited = waiting.waitedSeconds(id);
-        column_.showWait(id, WaitText(waited), waited >= reminder);
+        column_.showWait(id, waitText(waited), waited >= reminder);
     }
     // The operator looking at a conversation needs no reminder of it.
     const bool looking = operatorLooking(window_);

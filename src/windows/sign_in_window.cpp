@@ -29,7 +29,7 @@ void fillColour(QWidget *widget, const QColor &colour) {
     widget->setAutoFillBackground(true);
 }
 
-const QString LogoPicture = QStringLiteral(":/icons/logo.svg");
+const QString kLogoPicture = QStringLiteral(":/icons/logo.svg");
 
 } // namespace
 
@@ -52,8 +52,8 @@ TForm8::TForm8(QWidget *parent)
     Image2->setGeometry(499, 9, 123, 26);
     Image2->setAlignment(Qt::AlignCenter);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
-    if (QFile::exists(LogoPicture))
-        Image2->setPixmap(QIcon(LogoPicture).pixmap(Image2->size()));
+    if (QFile::exists(kLogoPicture))
+        Image2->setPixmap(QIcon(kLogoPicture).pixmap(Image2->size()));
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

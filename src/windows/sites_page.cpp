@@ -13,8 +13,8 @@ namespace velmora {
 
 namespace {
 
-const QColor White(0xFF, 0xFF, 0xFF);
-const QColor LineColor(0xE3, 0xE5, 0xEA);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kLineColor(0xE3, 0xE5, 0xEA);
 
 // The heading block: a white panel with a one-pixel line along its bottom edge.
 class HeadingPanel : public Panel {
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent *event) override {
         Panel::paintEvent(event);
         QPainter painter(this);
-        painter.setPen(LineColor);
+        painter.setPen(kLineColor);
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
 };
@@ -38,10 +38,10 @@ SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Panel16 = new Panel(this, QStringLiteral("Panel16"), White);
+    Panel16 = new Panel(this, QStringLiteral("Panel16"), kWhite);
     Panel16->setFixedWidth(49);
-    Panel7 = new Panel(this, QStringLiteral("Panel7"), White);
-    Panel18 = new Panel(this, QStringLiteral("Panel18"), White);
+    Panel7 = new Panel(this, QStringLiteral("Panel7"), kWhite);
+    Panel18 = new Panel(this, QStringLiteral("Panel18"), kWhite);
     Panel18->setFixedWidth(74);
     row->addWidget(Panel16);
     row->addWidget(Panel7, 1);
@@ -50,9 +50,9 @@ SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(Panel7);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    Panel14 = new HeadingPanel(Panel7, QStringLiteral("Panel14"), White);
+    Panel14 = new HeadingPanel(Panel7, QStringLiteral("Panel14"), kWhite);
     Panel14->setFixedHeight(68);
-    ScrollBox3 = new ScrollBox(Panel7, QStringLiteral("ScrollBox3"), White);
+    ScrollBox3 = new ScrollBox(Panel7, QStringLiteral("ScrollBox3"), kWhite);
     column->addWidget(Panel14);
     column->addWidget(ScrollBox3, 1);
 
@@ -63,10 +63,10 @@ SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent)
     Label24->setObjectName(QStringLiteral("Label24"));
     Label24->setFont(arialFont(14));
     setTextColor(Label24, QColor(0x51, 0x55, 0x67));
-    setBackground(Label24, White);
+    setBackground(Label24, kWhite);
     Label24->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label24->setFixedHeight(49);
-    Panel19 = new Panel(Panel14, QStringLiteral("Panel19"), LineColor);
+    Panel19 = new Panel(Panel14, QStringLiteral("Panel19"), kLineColor);
     Panel19->setFixedHeight(3);
     heading->addWidget(Label24);
     heading->addWidget(Panel19);
@@ -78,7 +78,7 @@ SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent)
 }
 
 Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {
-    auto *box = new Panel(ScrollBox3->content(), QString(), White);
+    auto *box = new Panel(ScrollBox3->content(), QString(), kWhite);
     box->Tag = id;
     box->setGeometry(10, 30 * int(boxes_.size()) + 10, 30, 25);
     auto *label = makeLabel(box, QString(), domain, arialFont(13), QColor(0x4B, 0xA9, 0xDF), QPoint(4, 4));

@@ -183,7 +183,7 @@ private slots:
         QString draft;
         for (const QString &line : lines)
             draft += line + u'\n';
-        QCOMPARE(TypingText(sim->state.Conversations.draft()), draft);
+        QCOMPARE(typingText(sim->state.Conversations.draft()), draft);
     }
 
     void longParagraphWrapsAtTheBoxWidth() {

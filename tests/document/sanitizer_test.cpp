@@ -131,14 +131,14 @@ private slots:
     void sanitizes() {
         QFETCH(QString, input);
         QFETCH(QString, output);
-        QCOMPARE(SanitizeMarkup(input), output);
+        QCOMPARE(sanitizeMarkup(input), output);
     }
 
     // Whatever comes in, the output holds no element outside the allowlist and no event handler.
     void outputIsStable_data() { sanitizes_data(); }
     void outputIsStable() {
         QFETCH(QString, output);
-        QCOMPARE(SanitizeMarkup(output), output);
+        QCOMPARE(sanitizeMarkup(output), output);
     }
 
     // Nesting deeper than a message needs is flattened: the levels within the bound keep their
@@ -159,7 +159,7 @@ private slots:
         }
         input += QStringLiteral("</span>").repeated(levels) + QStringLiteral("after");
         expected += QStringLiteral("</span>").repeated(kDepth) + QStringLiteral("after");
-        QCOMPARE(SanitizeMarkup(input), expected);
+        QCOMPARE(sanitizeMarkup(input), expected);
     }
 
     // Markup built to make parsing slow or deep: whatever its shape, the output nests no deeper than
@@ -201,10 +201,10 @@ private slots:
     void hostileShapes() {
         QFETCH(QString, input);
         QFETCH(QString, text);
-        const QString output = SanitizeMarkup(input);
+        const QString output = sanitizeMarkup(input);
         QVERIFY2(nesting(output) <= kDepth, qPrintable(output.left(2000)));
         QCOMPARE(textOf(output), text);
-        QCOMPARE(SanitizeMarkup(output), output);
+        QCOMPARE(sanitizeMarkup(output), output);
     }
 
     // A long message, or one with many tags, keeps what the same markup keeps in a short message.
@@ -241,7 +241,7 @@ private slots:
     void longMessagesKeepTheSameMarkup() {
         QFETCH(QString, part);
         const QString filler = QStringLiteral("<b>Много</b> текста &amp; тегов.<br>").repeated(200);
-        QCOMPARE(SanitizeMarkup(filler + part), SanitizeMarkup(filler) + SanitizeMarkup(part));
+        QCOMPARE(sanitizeMarkup(filler + part), sanitizeMarkup(filler) + sanitizeMarkup(part));
     }
 };
 

@@ -37,7 +37,7 @@ class TranscriptPageTest : public QObject {
 private slots:
     void ownScriptRunsOthersDoNot() {
         RecordingPage page;
-        QString html = TranscriptTemplate(TranscriptCsp(QStringLiteral("https://www.velmora.chat")));
+        QString html = transcriptTemplate(transcriptCsp(QStringLiteral("https://www.velmora.chat")));
         // Markup that slipped into the body must not run.
         html.replace(
             QStringLiteral("</body>"),

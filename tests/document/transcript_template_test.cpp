@@ -12,7 +12,7 @@ namespace {
 const QString kWebHost = QStringLiteral("https://www.velmora.chat");
 
 // The text between `open` and the next `close` in `text`.
-QString Between(const QString &text, const QString &open, const QString &close) {
+QString between(const QString &text, const QString &open, const QString &close) {
     const qsizetype from = text.indexOf(open);
     if (from < 0)
         return {};
@@ -21,11 +21,11 @@ QString Between(const QString &text, const QString &open, const QString &close) 
 }
 
 // The body of the rule for `div.<cls>` in the style text.
-QString Rule(const QString &style, const QString &cls) {
-    return Between(style, "div." + cls + " {", "}");
+QString ruleOf(const QString &style, const QString &cls) {
+    return between(style, "div." + cls + " {", "}");
 }
 
-QString Sha256Source(const QString &text) {
+QString sha256Source(const QString &text) {
     return "'sha256-" + QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64() + "'";
 }
 
@@ -36,7 +36,7 @@ class TranscriptTemplateTest : public QObject {
 
 private slots:
     void documentOrder() {
-        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
+        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
         QVERIFY(page.startsWith(
             "<html><meta charset=\"UTF-8\"><meta http-equiv=\"Content-Security-Policy\" content=\""));
         QVERIFY(page.endsWith("<body>" + kTranscriptOpening + kTranscriptClosing + "</body></html>"));
@@ -95,8 +95,8 @@ private slots:
     void declarations() {
         QFETCH(QString, cls);
         QFETCH(QStringList, declarations);
-        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
-        const QString rule = Rule(Between(page, "<style>", "</style>"), cls);
+        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
+        const QString rule = ruleOf(between(page, "<style>", "</style>"), cls);
         QVERIFY2(!rule.isEmpty(), qPrintable(cls));
         for (const QString &declaration : declarations)
             QVERIFY2(rule.contains(" " + declaration), qPrintable(cls + ": " + declaration));
@@ -105,7 +105,7 @@ private slots:
     }
 
     void scriptFunctions() {
-        const QString script = Between(TranscriptTemplate(TranscriptCsp(kWebHost)),
+        const QString script = between(transcriptTemplate(transcriptCsp(kWebHost)),
                                        "<script type=\"text/javascript\">", "</script>");
         for (const char *function :
              {"function onWheel(e)", "function getTranslateY(obj)", "function opposite(number)",
@@ -118,16 +118,16 @@ private slots:
 
     // The policy admits exactly the script and style the page holds, and images from the web host.
     void policyMatchesPage() {
-        const QString page = TranscriptTemplate(TranscriptCsp(kWebHost));
-        const QString csp = Between(page, "http-equiv=\"Content-Security-Policy\" content=\"", "\"");
-        const QString script = Between(page, "<script type=\"text/javascript\">", "</script>");
-        const QString style = Between(page, "<style>", "</style>");
-        const QString inlineStyle = Between(kTranscriptOpening, "style=\"", "\"");
+        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
+        const QString csp = between(page, "http-equiv=\"Content-Security-Policy\" content=\"", "\"");
+        const QString script = between(page, "<script type=\"text/javascript\">", "</script>");
+        const QString style = between(page, "<style>", "</style>");
+        const QString inlineStyle = between(kTranscriptOpening, "style=\"", "\"");
         const QStringList directives = csp.split(QStringLiteral("; "));
         QCOMPARE(
             directives,
-            QStringList({"default-src 'none'", "script-src " + Sha256Source(script),
-                         "style-src " + Sha256Source(style) + " 'unsafe-hashes' " + Sha256Source(inlineStyle),
+            QStringList({"default-src 'none'", "script-src " + sha256Source(script),
+                         "style-src " + sha256Source(style) + " 'unsafe-hashes' " + sha256Source(inlineStyle),
                          "img-src https://www.velmora.chat", "base-uri 'none'", "form-action 'none'"}));
     }
 
@@ -148,7 +148,7 @@ private slots:
     void imageSource() {
         QFETCH(QString, host);
         QFETCH(QString, source);
-        QVERIFY2(TranscriptCsp(host).contains(source), qPrintable(TranscriptCsp(host)));
+        QVERIFY2(transcriptCsp(host).contains(source), qPrintable(transcriptCsp(host)));
     }
 };
 

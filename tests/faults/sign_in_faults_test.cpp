@@ -75,8 +75,8 @@ private slots:
         rig.setTrouble(path, trouble);
         TForm8 &form8 = rig.console->signInScreen.form8();
         form8.show();
-        form8.Edit1->setText(ConsoleRig::login);
-        form8.Edit2->setText(ConsoleRig::password);
+        form8.Edit1->setText(ConsoleRig::kLogin);
+        form8.Edit2->setText(ConsoleRig::kPassword);
         QCoro::waitFor(rig.console->signInScreen.Image1Click());
 
         const QStringList boxes = FaultRig::shownBoxes();

@@ -34,7 +34,7 @@ template <typename Step> void tryStep(Step step) {
 
 // The update request's list of open conversations reads back to the conversations it was built from.
 void checkUsersMsgTime(const QList<TUserDialog> &dialogs) {
-    const QString text = UsersMsgTime(dialogs);
+    const QString text = usersMsgTime(dialogs);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
@@ -56,7 +56,7 @@ void checkUsersMsgTime(const QList<TUserDialog> &dialogs) {
 void decodeUpdate(const QByteArray &bytes) {
     QJsonObject answer;
     try {
-        answer = ParseAnswerObject(bytes);
+        answer = parseAnswerObject(bytes);
     } catch (const AnswerError &) {
         return;
     }
@@ -74,8 +74,8 @@ void decodeUpdate(const QByteArray &bytes) {
 }
 
 void decodeSignIn(const QByteArray &bytes) {
-    tryStep([&] { GetJsonString(ParseAnswerObject(bytes), QStringLiteral("csrf_token")); });
-    const QJsonObject keys = LoginAnswerKeys(bytes);
+    tryStep([&] { GetJsonString(parseAnswerObject(bytes), QStringLiteral("csrf_token")); });
+    const QJsonObject keys = loginAnswerKeys(bytes);
     for (const char *key : {"message", "code", "id", "jpgname", "name"})
         tryStep([&] { GetJsonString(keys, QString::fromLatin1(key)); });
     SitesModel sites;
@@ -83,7 +83,7 @@ void decodeSignIn(const QByteArray &bytes) {
     bool listed = false;
     QObject::connect(&sites, &SitesModel::added, [&boxes] { ++boxes; });
     QObject::connect(&sites, &SitesModel::listed, [&listed] { listed = true; });
-    tryStep([&] { InsertAnswerSites(sites, bytes); });
+    tryStep([&] { insertAnswerSites(sites, bytes); });
     if (boxes != sites.list().size())
         fail("a site box without its site, or a site without its box");
     if (listed && boxes != ParseSites(bytes).size())
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
     const QByteArray bytes = QString::fromUtf8(raw).toUtf8();
     decodeUpdate(bytes);
-    ParseUserOpen(bytes);
+    parseUserOpen(bytes);
     decodeSignIn(raw);
     return 0;
 }

@@ -42,7 +42,7 @@ struct Parsed {
 
 // A URL scheme a browser would run or render in place, read as a browser reads it: blanks and control
 // characters anywhere are ignored, letters in any case.
-bool IsActiveUrl(const char *value) {
+bool isActiveUrl(const char *value) {
     QString compact;
     for (const QChar c : QString::fromUtf8(value)) {
         if (c.unicode() > 0x20 && c.unicode() != 0x7f)
@@ -52,14 +52,14 @@ bool IsActiveUrl(const char *value) {
 }
 
 // Text with CR LF and CR as LF, the first thing every HTML parser does with its input.
-QString FoldLineBreaks(QString text) {
+QString foldLineBreaks(QString text) {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
 }
 
 // The deepest nesting of elements the sanitised text may hold.
 constexpr int kDepth = 32;
 
-const char *CheckElement(const GumboNode *node, int depth) {
+const char *checkElement(const GumboNode *node, int depth) {
     if (node->type != GUMBO_NODE_ELEMENT)
         return nullptr;
     const GumboElement &element = node->v.element;
@@ -83,27 +83,27 @@ const char *CheckElement(const GumboNode *node, int depth) {
         const bool href = element.tag == GUMBO_TAG_A && !std::strcmp(name, "href");
         if (!fontAttribute && !href)
             return "an attribute outside the allowlist";
-        if (href && IsActiveUrl(attribute->value))
+        if (href && isActiveUrl(attribute->value))
             return "a link that is not http, https or mailto";
     }
     for (unsigned int i = 0; i < element.children.length; ++i) {
-        if (const char *why = CheckElement(static_cast<const GumboNode *>(element.children.data[i]), depth))
+        if (const char *why = checkElement(static_cast<const GumboNode *>(element.children.data[i]), depth))
             return why;
     }
     return nullptr;
 }
 
-void CheckMessage(const QString &input) {
-    const QString output = SanitizeMarkup(input);
+void checkMessage(const QString &input) {
+    const QString output = sanitizeMarkup(input);
 
     {
         const Parsed parsed(output);
         for (unsigned int i = 0; i < parsed.top().length; ++i) {
-            if (const char *why = CheckElement(static_cast<const GumboNode *>(parsed.top().data[i]), 0))
+            if (const char *why = checkElement(static_cast<const GumboNode *>(parsed.top().data[i]), 0))
                 fail(why, input, output);
         }
     }
-    if (const QString again = SanitizeMarkup(output); FoldLineBreaks(again) != FoldLineBreaks(output))
+    if (const QString again = sanitizeMarkup(output); foldLineBreaks(again) != foldLineBreaks(output))
         fail("sanitising twice changes the text", output, again);
 
     // The block's own div holds the whole message: nothing closes it early or leaks out after it.
@@ -116,8 +116,8 @@ void CheckMessage(const QString &input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    CheckMessage(input);
+    checkMessage(input);
     static const QString longMessage = QStringLiteral("<b>x</b><br>").repeated(100);
-    CheckMessage(longMessage + input);
+    checkMessage(longMessage + input);
     return 0;
 }

@@ -24,7 +24,7 @@ void check(const QString &headerText) {
     }
     if (id.contains(u'\r') || id.contains(u'\n') || id.contains(u';'))
         fail("the session id holds CR, LF or ';'");
-    const QByteArray line = SessionCookieValue(id);
+    const QByteArray line = sessionCookieValue(id);
     if (line.contains('\r') || line.contains('\n'))
         fail("the cookie line holds CR or LF");
     if (!line.startsWith("MibewSessionID=") || !line.endsWith("; "))

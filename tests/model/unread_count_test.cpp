@@ -41,7 +41,7 @@ private slots:
         QList<TUserDialog> conversations;
         for (const QString &n : unread)
             conversations.append(conversation(int(conversations.size()) + 1, n));
-        QCOMPARE(UnreadConversations(conversations), expected);
+        QCOMPARE(unreadConversations(conversations), expected);
     }
 
     // The count follows the model: showing a conversation reads it.
@@ -50,14 +50,14 @@ private slots:
         model.InsertUserToDialogs(conversation(1, QStringLiteral("2")));
         model.InsertUserToDialogs(conversation(2, QStringLiteral("1")));
         model.InsertUserToDialogs(conversation(3, QString()));
-        QCOMPARE(UnreadConversations(model.entries()), 2);
+        QCOMPARE(unreadConversations(model.entries()), 2);
         model.show(1);
-        QCOMPARE(UnreadConversations(model.entries()), 1);
+        QCOMPARE(unreadConversations(model.entries()), 1);
         TUserDialog update = conversation(3, QStringLiteral("1"), QStringLiteral("<div>m</div>"));
         model.merge(update);
-        QCOMPARE(UnreadConversations(model.entries()), 2);
+        QCOMPARE(unreadConversations(model.entries()), 2);
         model.drop(2);
-        QCOMPARE(UnreadConversations(model.entries()), 1);
+        QCOMPARE(unreadConversations(model.entries()), 1);
     }
 
     // A new conversation with messages and new messages of a listed one tell which conversation and

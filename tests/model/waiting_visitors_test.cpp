@@ -63,7 +63,7 @@ private slots:
     void waitText() {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(WaitText(seconds), text);
+        QCOMPARE(velmora::waitText(seconds), text);
     }
 
     void remindedOncePerReminderTimeUntilAnswered() {

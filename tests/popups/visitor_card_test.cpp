@@ -181,7 +181,7 @@ private slots:
         // Exactly the three messages of the opening, in order.
         QString blocks;
         for (const chatsim::Message &m : std::as_const(fx->sim.world().conversation(102)->messages))
-            blocks += messageBlock(kindFromToop(m.toop), LocalTimeText(m.dtime), m.msg);
+            blocks += messageBlock(kindFromToop(m.toop), localTimeText(m.dtime), m.msg);
         QCOMPARE(html, kTranscriptOpening + blocks + kTranscriptClosing);
         QVERIFY(card->isHidden());
         QVERIFY(card->Image1->isEnabled());

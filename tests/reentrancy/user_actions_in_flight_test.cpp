@@ -23,10 +23,10 @@ using chatsim::Fault;
 
 namespace {
 
-constexpr qint32 A = 101; // shown at the start of every case
-constexpr qint32 B = 102; // open, not shown
-constexpr qint32 C = 103; // asks for a conversation during a case
-constexpr qint32 D = 104; // on the site, no conversation
+constexpr qint32 kA = 101; // shown at the start of every case
+constexpr qint32 kB = 102; // open, not shown
+constexpr qint32 kC = 103; // asks for a conversation during a case
+constexpr qint32 kD = 104; // on the site, no conversation
 constexpr int kHoldMs = 3000;
 
 const QString kDraftA = QStringLiteral("Сейчас уточню у склада");
@@ -118,10 +118,10 @@ private slots:
         world().setNow(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
         const QStringList names = {QStringLiteral("Ольга"), QStringLiteral("Иван"), QStringLiteral("Пётр"),
                                    QStringLiteral("Мария")};
-        for (qint32 id : {A, B, C, D}) {
+        for (qint32 id : {kA, kB, kC, kD}) {
             chatsim::Visitor visitor;
             visitor.id = id;
-            visitor.name = names.at(id - A);
+            visitor.name = names.at(id - kA);
             visitor.ip = QStringLiteral("10.0.0.%1").arg(id);
             world().addVisitor(visitor);
         }
@@ -132,17 +132,17 @@ private slots:
         watch = std::make_unique<NothingLost>(rig->sim, console);
 
         QVERIFY(rig->signIn());
-        watch->signedIn(ConsoleRig::login, ConsoleRig::password,
+        watch->signedIn(ConsoleRig::kLogin, ConsoleRig::kPassword,
                         console.signInScreen.form8().CheckBox1->isChecked());
 
-        // A and B ask for a conversation and the console takes both.
-        world().requestDialog(A, QStringLiteral("Где мой заказ?"));
-        world().requestDialog(B, QStringLiteral("Есть доставка в Тверь?"));
-        QTRY_VERIFY_WITH_TIMEOUT(listed(A) && listed(B), 20000);
+        // kA and kB ask for a conversation and the console takes both.
+        world().requestDialog(kA, QStringLiteral("Где мой заказ?"));
+        world().requestDialog(kB, QStringLiteral("Есть доставка в Тверь?"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(kA) && listed(kB), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(watch->caughtUp(), 20000);
-        show(B);
+        show(kB);
         type(kDraftB);
-        show(A);
+        show(kA);
         type(kDraftA);
         QVERIFY(waitTicks(1));
     }
@@ -165,40 +165,40 @@ private slots:
     void closeOrSwitchWhileCycleWaits() {
         QFETCH(QString, held);
         QFETCH(Action, action);
-        // The held answer carries new messages for both conversations (and C's request).
-        writes(A, QStringLiteral("A: алло?"));
-        writes(B, QStringLiteral("B: жду ответа"));
+        // The held answer carries new messages for both conversations (and kC's request).
+        writes(kA, QStringLiteral("A: алло?"));
+        writes(kB, QStringLiteral("B: жду ответа"));
         if (held == u"user/open")
-            world().requestDialog(C, QStringLiteral("C: здравствуйте"));
+            world().requestDialog(kC, QStringLiteral("C: здравствуйте"));
         QVERIFY(hold(held));
-        QVERIFY(state().Conversations.shownId() == A && rig->console->poll.isBusy());
+        QVERIFY(state().Conversations.shownId() == kA && rig->console->poll.isBusy());
 
-        const qint32 target = action == Action::CloseOther ? B : A;
+        const qint32 target = action == Action::CloseOther ? kB : kA;
         if (action == Action::Switch)
-            show(B);
+            show(kB);
         else
             click(DialogsColumn::closeLabel(form4().dialogsColumn->row(target)));
         // Visitors keep writing meanwhile.
-        writes(B, QStringLiteral("B: вы тут?"));
+        writes(kB, QStringLiteral("B: вы тут?"));
         QVERIFY2(rig->console->poll.isBusy(), "the held request was answered before the action");
 
         if (action == Action::Switch) {
             QCOMPARE(count(QStringLiteral("user/close")), 0);
-            QCOMPARE(state().Conversations.shownId(), B);
+            QCOMPARE(state().Conversations.shownId(), kB);
             QCOMPARE(page().Memo1->toPlainText(), kDraftB);
-            QCOMPARE(draftOf(A), kDraftA);
+            QCOMPARE(draftOf(kA), kDraftA);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!listed(target), 20000);
             QCOMPARE(userIdsPostedTo(QStringLiteral("user/close")), QList<qint32>{target});
-            const qint32 kept = target == A ? B : A;
+            const qint32 kept = target == kA ? kB : kA;
             QVERIFY(listed(kept));
-            QCOMPARE(state().Conversations.shownId(), action == Action::CloseShown ? -1 : A);
+            QCOMPARE(state().Conversations.shownId(), action == Action::CloseShown ? -1 : kA);
             QCOMPARE(form4().PageControl1->currentWidget(),
                      action == Action::CloseShown ? form4().TabSheet3 : form4().TabSheet4);
         }
         QVERIFY(waitTicks(2));
         if (held == u"user/open")
-            QVERIFY(listed(C));
+            QVERIFY(listed(kC));
         expectNothingLost();
     }
 
@@ -210,12 +210,12 @@ private slots:
     }
     void banOrTransferDuringTick() {
         QFETCH(Action, action);
-        writes(A, QStringLiteral("A: алло?"));
-        writes(B, QStringLiteral("B: жду ответа"));
+        writes(kA, QStringLiteral("A: алло?"));
+        writes(kB, QStringLiteral("B: жду ответа"));
         QVERIFY(hold(QStringLiteral("operator/update")));
         if (action == Action::Ban) {
             click(page().Label19);
-            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{A}, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{kA}, 20000);
         } else {
             click(page().Label18);
             TForm5 &picker = rig->console->form5;
@@ -225,32 +225,32 @@ private slots:
                     colleague = tile;
             }
             click(colleague);
-            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("user/redirect")), QList<qint32>{A},
+            QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("user/redirect")), QList<qint32>{kA},
                                       20000);
             QCOMPARE(
                 rig->sim.requestsTo(QStringLiteral("user/redirect")).first().field(QStringLiteral("opid")),
                 QStringLiteral("5"));
         }
         QVERIFY2(rig->console->poll.isBusy(), "the held update was answered before the action");
-        QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(kA), 20000);
         QCOMPARE(state().Conversations.shownId(), -1);
         QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet3);
 
-        // The held answer still carries A's message: it must not bring A back or reach B.
+        // The held answer still carries kA's message: it must not bring kA back or reach kB.
         QVERIFY(waitTicks(2));
-        QVERIFY(!listed(A));
-        QVERIFY(listed(B));
-        QCOMPARE(draftOf(B), kDraftB);
+        QVERIFY(!listed(kA));
+        QVERIFY(listed(kB));
+        QCOMPARE(draftOf(kB), kDraftB);
         expectNothingLost();
     }
 
     // Ban the shown visitor, then switch to another conversation before the ban is answered.
     void switchWhileBanWaits() {
         QVERIFY(hold(QStringLiteral("ban"), [this] { click(page().Label19); }));
-        show(B);
-        QTRY_VERIFY_WITH_TIMEOUT(!listed(A), 20000);
-        QCOMPARE(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{A});
-        QCOMPARE(state().Conversations.shownId(), B);
+        show(kB);
+        QTRY_VERIFY_WITH_TIMEOUT(!listed(kA), 20000);
+        QCOMPARE(userIdsPostedTo(QStringLiteral("ban")), QList<qint32>{kA});
+        QCOMPARE(state().Conversations.shownId(), kB);
         QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet4);
         QCOMPARE(page().Memo1->toPlainText(), kDraftB);
         expectNothingLost();
@@ -258,7 +258,7 @@ private slots:
 
     // Sign out while a tick waits for its update; the cycle must not go on in the ended session.
     void signOutDuringTick() {
-        writes(B, QStringLiteral("B: жду ответа"));
+        writes(kB, QStringLiteral("B: жду ответа"));
         QVERIFY(hold(QStringLiteral("operator/update")));
         click(form4().Label5);
         QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("logout")), 1, 20000);
@@ -268,14 +268,14 @@ private slots:
                                   20000);
         watch->signedOut();
         QTest::qWait(600); // a few timer periods: no tick may post any more
-        const QStringList late = test::FlowRequestPaths(rig->sim.requests().mid(afterLogout));
+        const QStringList late = test::flowRequestPaths(rig->sim.requests().mid(afterLogout));
         QVERIFY2(late.isEmpty(), qPrintable(late.join(u' ')));
         QVERIFY(!rig->console->poll.isRunning());
         QCOMPARE(watch->check(), QStringList{});
 
         // Signing in again starts one cycle, and the conversations are still there with their drafts.
         QVERIFY(rig->signIn());
-        watch->signedIn(ConsoleRig::login, ConsoleRig::password,
+        watch->signedIn(ConsoleRig::kLogin, ConsoleRig::kPassword,
                         rig->console->signInScreen.form8().CheckBox1->isChecked());
         QVERIFY(waitTicks(2));
         expectNothingLost();
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("logout")), 1);
         QVERIFY(!rig->console->poll.isRunning());
         if (held == u"operator/message")
-            QCOMPARE(userIdsPostedTo(held), QList<qint32>{A});
+            QCOMPARE(userIdsPostedTo(held), QList<qint32>{kA});
         QTest::qWait(600);
         QCOMPARE(exits, 1);
         QCOMPARE(count(QStringLiteral("logout")), 1);
@@ -325,8 +325,8 @@ private slots:
         QVERIFY(hold(QStringLiteral("operator/message"), [this] { click(page().Image2); }));
         QCOMPARE(page().Memo1->toPlainText(), QString());
         if (switchBetween)
-            show(B);
-        const qint32 second = switchBetween ? B : A;
+            show(kB);
+        const qint32 second = switchBetween ? kB : kA;
         const QString secondText = switchBetween ? kDraftB : typedBetween;
         if (!typedBetween.isEmpty())
             type(typedBetween);
@@ -336,7 +336,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig->console->api.messages().isIdle(), 20000);
 
         const QList<chatsim::RecordedRequest> sent = rig->sim.requestsTo(QStringLiteral("operator/message"));
-        QCOMPARE(userIdsPostedTo(QStringLiteral("operator/message")), (QList<qint32>{A, second, second}));
+        QCOMPARE(userIdsPostedTo(QStringLiteral("operator/message")), (QList<qint32>{kA, second, second}));
         const auto msg = [](const QString &typed) {
             return typed.isEmpty() ? QString() : typed + QStringLiteral("\n\r");
         };
@@ -347,7 +347,7 @@ private slots:
         expectNothingLost();
     }
 
-    // A second start from the visitor card while an opening waits on the second slot.
+    // kA second start from the visitor card while an opening waits on the second slot.
     void cardStartWhileOpeningWaits_data() {
         QTest::addColumn<bool>("cycleOpening"); // the held opening is the poll cycle's, else the card's
         QTest::newRow("cycle opens C") << true;
@@ -356,11 +356,11 @@ private slots:
     void cardStartWhileOpeningWaits() {
         QFETCH(bool, cycleOpening);
         TForm7 &card = rig->console->form7;
-        click(form4().visitorsPage->list->row(D));
+        click(form4().visitorsPage->list->row(kD));
         QVERIFY(card.isVisible());
-        QCOMPARE(card.CardUser.id, D);
+        QCOMPARE(card.CardUser.id, kD);
         if (cycleOpening) {
-            world().requestDialog(C, QStringLiteral("C: здравствуйте"));
+            world().requestDialog(kC, QStringLiteral("C: здравствуйте"));
             QVERIFY(hold(QStringLiteral("user/open")));
             click(card.Image1);
         } else {
@@ -368,55 +368,55 @@ private slots:
             QVERIFY(card.opening());
             click(card.Image1); // pressed again while it waits
         }
-        QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
-        QCOMPARE(state().Conversations.shownId(), D);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(kD), 20000);
+        QCOMPARE(state().Conversations.shownId(), kD);
         QCOMPARE(page().Memo1->toPlainText(), kGreeting);
-        QCOMPARE(draftOf(A), kDraftA);
-        QCOMPARE(userIdsPostedTo(QStringLiteral("user/open")).count(D), 1);
+        QCOMPARE(draftOf(kA), kDraftA);
+        QCOMPARE(userIdsPostedTo(QStringLiteral("user/open")).count(kD), 1);
         if (cycleOpening)
-            QTRY_VERIFY_WITH_TIMEOUT(listed(C), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(listed(kC), 20000);
         QVERIFY(waitTicks(2));
         expectNothingLost();
     }
 
-    // A visitor writes after the card was filled and before the conversation is started: the message
+    // kA visitor writes after the card was filled and before the conversation is started: the message
     // comes with the opening and must not come again with the next update.
     void cardStartKeepsEachMessageOnce() {
-        // D talks in a conversation this console does not list yet.
-        world().openDialog(D, ConsoleRig::operatorId);
-        writes(D, QStringLiteral("D: есть кто?"));
+        // kD talks in a conversation this console does not list yet.
+        world().openDialog(kD, ConsoleRig::kOperatorId);
+        writes(kD, QStringLiteral("D: есть кто?"));
         QVERIFY(waitTicks(2));
         TForm7 &card = rig->console->form7;
-        click(form4().visitorsPage->list->row(D));
+        click(form4().visitorsPage->list->row(kD));
         QVERIFY(card.isVisible());
-        writes(D, QStringLiteral("D: пишу снова"));
+        writes(kD, QStringLiteral("D: пишу снова"));
         click(card.Image1);
-        QTRY_VERIFY_WITH_TIMEOUT(listed(D), 20000);
-        QCOMPARE(state().Conversations.shownId(), D);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(kD), 20000);
+        QCOMPARE(state().Conversations.shownId(), kD);
         QVERIFY(waitTicks(2));
         expectNothingLost();
     }
 
-    // An update answered while D still waited for an operator comes back after the operator opened D
-    // from the card, wrote to D and switched away: D keeps the transcript the console holds.
+    // An update answered while kD still waited for an operator comes back after the operator opened kD
+    // from the card, wrote to kD and switched away: kD keeps the transcript the console holds.
     void staleWaitingAnswerAfterCardStart() {
         rig->sim.setFault(QStringLiteral("operator/update"), Fault::Delay, 1);
         const int updates = count(QStringLiteral("operator/update"));
-        world().requestDialog(D, QStringLiteral("D: есть кто?"));
+        world().requestDialog(kD, QStringLiteral("D: есть кто?"));
         QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("operator/update")) > updates, 20000);
 
-        click(form4().visitorsPage->list->row(D));
+        click(form4().visitorsPage->list->row(kD));
         click(rig->console->form7.Image1);
-        QTRY_COMPARE_WITH_TIMEOUT(state().Conversations.shownId(), D, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(state().Conversations.shownId(), kD, 20000);
         type(QStringLiteral("Сейчас помогу"));
         click(page().Image2);
-        QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{D},
+        QTRY_COMPARE_WITH_TIMEOUT(userIdsPostedTo(QStringLiteral("operator/message")), QList<qint32>{kD},
                                   20000);
-        show(A);
+        show(kA);
         QVERIFY2(rig->console->poll.isBusy(), "the held update was answered before the operator acted");
 
         QVERIFY(waitTicks(2));
-        QVERIFY(listed(D));
+        QVERIFY(listed(kD));
         expectNothingLost();
     }
 
@@ -425,12 +425,12 @@ private slots:
     void typeWhileTypingPostWaits() {
         QVERIFY(hold(QStringLiteral("operator-typing"), [this] { type(kDraftA + QStringLiteral(" и")); }));
         typeMore(QStringLiteral(" ещё"));
-        watch->draftTyped(A, page().Memo1->toPlainText());
+        watch->draftTyped(kA, page().Memo1->toPlainText());
         QVERIFY(rig->console->poll.isBusy());
         QVERIFY(waitTicks(3));
         const QList<chatsim::TypingReport> reports = world().typingReports;
         QVERIFY(!reports.isEmpty());
-        QCOMPARE(reports.last().userid, QString::number(A));
+        QCOMPARE(reports.last().userid, QString::number(kA));
         QCOMPARE(reports.last().optyping, QStringLiteral("0"));
         QCOMPARE(page().Memo1->toPlainText(), kDraftA + QStringLiteral(" и ещё"));
         expectNothingLost();

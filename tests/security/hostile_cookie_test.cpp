@@ -31,7 +31,7 @@ private slots:
         QFETCH(Headers, setCookies);
         Rig rig;
         rig.sim.setAnswerOverride("get-csrf-token", R"({"csrf_token":"t0ken"})", 200, 1, setCookies);
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.signIn();
         QCoro::waitFor(rig.api->logout()); // a post that carries the session cookie line
 

@@ -32,9 +32,9 @@ void addPayloads();
 // Links whose address the sanitiser must strip.
 void addStrippedLinks();
 // Whether `tag` is an allowed tag as the sanitiser writes it.
-bool IsAllowedTag(const QString &tag);
+bool isAllowedTag(const QString &tag);
 // `payload` after many short lines, inside some nesting, as one long message.
-QString LongAround(const QString &payload) {
+QString longAround(const QString &payload) {
     return QStringLiteral("<b>строка</b><br>").repeated(200) + QStringLiteral("<i>").repeated(20) + payload;
 }
 } // namespace
@@ -105,16 +105,16 @@ private slots:
     void sanitisedTextHoldsOnlyAllowedTags() {
         QFETCH(QString, payload);
         QFETCH(QString, kept);
-        const QString output = SanitizeMarkup(payload);
+        const QString output = sanitizeMarkup(payload);
         // Text "<" is always escaped, so every "<" left opens a tag, and each must be an allowed one.
         static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
         qsizetype tags = 0;
         for (const QRegularExpressionMatch &match : tag.globalMatch(output)) {
-            QVERIFY2(IsAllowedTag(match.captured()), qPrintable(output));
+            QVERIFY2(isAllowedTag(match.captured()), qPrintable(output));
             ++tags;
         }
         QCOMPARE(output.count(u'<'), tags);
-        QCOMPARE(SanitizeMarkup(output), output);
+        QCOMPARE(sanitizeMarkup(output), output);
         QVERIFY2(output.contains(kept), qPrintable(output));
     }
 
@@ -124,15 +124,15 @@ private slots:
     void longMessageHoldsOnlyAllowedTags() {
         QFETCH(QString, payload);
         QFETCH(QString, kept);
-        const QString output = SanitizeMarkup(LongAround(payload));
+        const QString output = sanitizeMarkup(longAround(payload));
         static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
         qsizetype tags = 0;
         for (const QRegularExpressionMatch &match : tag.globalMatch(output)) {
-            QVERIFY2(IsAllowedTag(match.captured()), qPrintable(match.captured()));
+            QVERIFY2(isAllowedTag(match.captured()), qPrintable(match.captured()));
             ++tags;
         }
         QCOMPARE(output.count(u'<'), tags);
-        QCOMPARE(SanitizeMarkup(output), output);
+        QCOMPARE(sanitizeMarkup(output), output);
         QVERIFY2(output.contains(kept), qPrintable(kept));
     }
 
@@ -155,7 +155,7 @@ private slots:
     }
     void nothingRunsInDeepMarkup() {
         QFETCH(QString, payload);
-        showMessage(LongAround(payload) + QStringLiteral("<span>").repeated(3000) + payload);
+        showMessage(longAround(payload) + QStringLiteral("<span>").repeated(3000) + payload);
         QCOMPARE(pageDamage(), QString());
     }
 
@@ -275,7 +275,7 @@ void addPayloads() {
 
 // An allowed tag as the sanitiser writes it: formatting without attributes, font with checked
 // attributes, a link to http, https or mailto.
-bool IsAllowedTag(const QString &tag) {
+bool isAllowedTag(const QString &tag) {
     static const QRegularExpression allowed(
         QRegularExpression::anchoredPattern(
             R"(</?(b|strong|i|em|u|s|br|p|span)>|</font>|<font( (size|color|face)="[^"<>]*")*>|</a>|)"

@@ -68,7 +68,7 @@ void ChatApiTest::signInSharesOneCookieScope() {
     const chatsim::RecordedRequest login = fx->sim.requestsTo(QStringLiteral("login")).value(0);
     QCOMPARE(login.method, QStringLiteral("POST"));
     QCOMPARE(login.cookie("MibewSessionID"), fx->session.SessionId());
-    const QStringList fields{plain("login", SimFixture::login), plain("password", SimFixture::password),
+    const QStringList fields{plain("login", SimFixture::kLogin), plain("password", SimFixture::kPassword),
                              plain("csrf_token", csrfPlaceholder)};
     QCOMPARE(describeParts(login, fx->session.CsrfToken()), fields);
 

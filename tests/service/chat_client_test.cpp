@@ -143,7 +143,7 @@ void ChatClientTest::failureKinds() {
 
     for (const PostResult &posted :
          {QCoro::waitFor(fx->api->keepOnline()), QCoro::waitFor(fx->api->userClose(101))}) {
-        const Parsed<QJsonObject> read = decodeAnswer(posted, ParseAnswerObject);
+        const Parsed<QJsonObject> read = decodeAnswer(posted, parseAnswerObject);
         const PostResult &result = read.ok() ? posted : read.failure();
         QCOMPARE(result.failure, kind);
         QCOMPARE(result.status, status);

@@ -109,9 +109,9 @@ void JsonAccessTest::toInt32() {
     QFETCH(bool, valid);
     QFETCH(int, value);
     if (valid)
-        QCOMPARE(ToInt32(text), value);
+        QCOMPARE(velmora::toInt32(text), value);
     else
-        QVERIFY_THROWS_EXCEPTION(AnswerError, ToInt32(text));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, velmora::toInt32(text));
 }
 
 void JsonAccessTest::parseAnswer_data() {
@@ -128,17 +128,17 @@ void JsonAccessTest::parseAnswer() {
     QFETCH(QByteArray, text);
     QFETCH(bool, valid);
     if (valid)
-        QCOMPARE(ParseAnswerObject(text).value("a").toInt(), 1);
+        QCOMPARE(parseAnswerObject(text).value("a").toInt(), 1);
     else
-        QVERIFY_THROWS_EXCEPTION(AnswerError, ParseAnswerObject(text));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, parseAnswerObject(text));
 }
 
 void JsonAccessTest::elementObject() {
     const QJsonArray items = GetJsonArray(
         QJsonDocument::fromJson(R"({"items": [{"id": 4}, 4, null]})").object(), QStringLiteral("items"));
-    QCOMPARE(GetJsonString(ElementObject(items[0]), QStringLiteral("id")), QStringLiteral("4"));
-    QVERIFY_THROWS_EXCEPTION(AnswerError, ElementObject(items[1]));
-    QVERIFY_THROWS_EXCEPTION(AnswerError, ElementObject(items[2]));
+    QCOMPARE(GetJsonString(velmora::elementObject(items[0]), QStringLiteral("id")), QStringLiteral("4"));
+    QVERIFY_THROWS_EXCEPTION(AnswerError, velmora::elementObject(items[1]));
+    QVERIFY_THROWS_EXCEPTION(AnswerError, velmora::elementObject(items[2]));
 }
 
 QTEST_GUILESS_MAIN(JsonAccessTest)

@@ -40,7 +40,7 @@ private slots:
         QFETCH(bool, demo);
         ServerConfig base;
         base.apiHost = QStringLiteral("https://api.default");
-        const LaunchOptions options = ParseLaunchOptions(QStringList{"velmora"} + arguments, base);
+        const LaunchOptions options = parseLaunchOptions(QStringList{"velmora"} + arguments, base);
         QCOMPARE(options.error.isEmpty(), good);
         if (!good)
             return;
@@ -70,7 +70,7 @@ private slots:
         QFETCH(bool, version);
         ServerConfig stored;
         stored.apiHost = QStringLiteral("http://stored");
-        const LaunchOptions options = ParseLaunchOptions(QStringList{"velmora"} + arguments, stored);
+        const LaunchOptions options = parseLaunchOptions(QStringList{"velmora"} + arguments, stored);
         QCOMPARE(options.error, error);
         QCOMPARE(options.version, version);
         QVERIFY(options.usage.contains(QStringLiteral("--version")));
@@ -108,7 +108,7 @@ private slots:
         QSettings settings(file.fileName(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("server/apiHost"), stored);
         const LaunchOptions options =
-            ParseLaunchOptions(QStringList{"velmora"} + arguments, ConfigFromSettings(settings));
+            parseLaunchOptions(QStringList{"velmora"} + arguments, configFromSettings(settings));
         QCOMPARE(options.error, error);
         if (error.isEmpty())
             QCOMPARE(options.config.apiHost, apiHost);
@@ -147,8 +147,8 @@ private slots:
         QSettings settings(file.fileName(), QSettings::IniFormat);
         if (!stored.isNull())
             settings.setValue(QStringLiteral("ui/language"), stored);
-        const LaunchOptions options = ParseLaunchOptions(
-            QStringList{"velmora"} + arguments, ConfigFromSettings(settings), LanguageFromSettings(settings));
+        const LaunchOptions options = parseLaunchOptions(
+            QStringList{"velmora"} + arguments, configFromSettings(settings), languageFromSettings(settings));
         QCOMPARE(options.error, error);
         if (error.isEmpty())
             QCOMPARE(options.language, language);
@@ -161,11 +161,11 @@ private slots:
         QSettings settings(file.fileName(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("server/apiHost"), QStringLiteral("https://from.settings"));
         settings.setValue(QStringLiteral("tls/caFile"), file.fileName());
-        const ServerConfig fromSettings = ConfigFromSettings(settings);
+        const ServerConfig fromSettings = configFromSettings(settings);
         QCOMPARE(fromSettings.apiHost, QStringLiteral("https://from.settings"));
         QCOMPARE(fromSettings.caFile, file.fileName());
         const LaunchOptions options =
-            ParseLaunchOptions({"velmora", "--api-host", "https://from.option"}, fromSettings);
+            parseLaunchOptions({"velmora", "--api-host", "https://from.option"}, fromSettings);
         QCOMPARE(options.config.apiHost, QStringLiteral("https://from.option"));
         QCOMPARE(options.config.caFile, file.fileName());
     }

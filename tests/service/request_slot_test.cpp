@@ -72,7 +72,7 @@ void RequestSlotTest::busySlotQueuesPostsInCallOrder() {
     QVERIFY(!fx->secondSlot->RequestDone);
 
     for (auto *task : {&first, &second, &third})
-        QVERIFY(!ParseAnswerObject(QCoro::waitFor(*task).body).isEmpty());
+        QVERIFY(!parseAnswerObject(QCoro::waitFor(*task).body).isEmpty());
     QCOMPARE(finished, (QList<qint32>{101, 102, 103}));
     QCOMPARE(finishedBeforeArrival, (QList<int>{0, 1, 2})); // never two posts at once on the slot
     QStringList ids;

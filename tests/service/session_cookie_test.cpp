@@ -76,7 +76,7 @@ void SessionCookieTest::cookieLine_data() {
 void SessionCookieTest::cookieLine() {
     QFETCH(QString, id);
     QFETCH(QByteArray, line);
-    QCOMPARE(SessionCookieValue(id), line);
+    QCOMPARE(sessionCookieValue(id), line);
 }
 
 QTEST_GUILESS_MAIN(SessionCookieTest)

@@ -23,8 +23,8 @@ struct SimFixture {
     std::unique_ptr<RequestSlot> secondSlot;
     std::unique_ptr<ChatApi> api;
 
-    static inline const QString login = QStringLiteral("op@velmora.test");
-    static inline const QString password = QStringLiteral("p\u00e4ss=1");
+    static inline const QString kLogin = QStringLiteral("op@velmora.test");
+    static inline const QString kPassword = QStringLiteral("p\u00e4ss=1");
 
     SimFixture() {
         QVERIFY(sim.start());
@@ -32,7 +32,7 @@ struct SimFixture {
         world.addSite(QStringLiteral("12"), QStringLiteral("shop.example"));
         world.addOperator(3, QStringLiteral("Анна"));
         world.addOperator(5, QStringLiteral("Борис"));
-        world.addAccount(login, password, 3);
+        world.addAccount(kLogin, kPassword, 3);
         for (int id : {101, 102, 103}) {
             chatsim::Visitor visitor;
             visitor.id = id;
@@ -64,10 +64,10 @@ struct SimFixture {
         if (!token.ok())
             return false;
         session.setSessionId(ExtractSessionId(token.rawHeaders));
-        session.setCsrfToken(GetJsonString(ParseAnswerObject(token.body), QStringLiteral("csrf_token")));
+        session.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
         const PostResult answer =
-            QCoro::waitFor(api->login(login, password, session.CsrfToken(), withCookieLine));
-        return answer.ok() && ParseAnswerObject(answer.body).contains(QStringLiteral("id"));
+            QCoro::waitFor(api->login(kLogin, kPassword, session.CsrfToken(), withCookieLine));
+        return answer.ok() && parseAnswerObject(answer.body).contains(QStringLiteral("id"));
     }
 
     QByteArray cookieLine() const { return "MibewSessionID=" + session.SessionId().toLatin1() + "; "; }

@@ -23,17 +23,17 @@ private slots:
     void withoutPasswordShowsSignInWindow_data() {
         QTest::addColumn<QString>("storedLogin"); // empty: nothing stored
         QTest::newRow("nothing stored") << QString();
-        QTest::newRow("e-mail remembered, password not") << Login;
+        QTest::newRow("e-mail remembered, password not") << kLogin;
         QTest::newRow("after sign-out") << "0";
     }
     void withoutPasswordShowsSignInWindow() {
         QFETCH(QString, storedLogin);
         if (storedLogin == "0") {
-            remember(Login, Password);
+            remember(kLogin, kPassword);
             CredentialStore store;
             QCoro::waitFor(store.forgetSignIn());
         } else if (!storedLogin.isEmpty()) {
-            remember(storedLogin, Password, false);
+            remember(storedLogin, kPassword, false);
         }
         Rig rig;
 
@@ -48,7 +48,7 @@ private slots:
     }
 
     void storedCredentialsSignInWithCookieLine() {
-        remember(Login, Password);
+        remember(kLogin, kPassword);
         Rig rig;
         rig.sim.world().op(5)->jpgname = "/files/avatar/5.jpg";
 
@@ -57,8 +57,8 @@ private slots:
         QCOMPARE(messageTexts(), QStringList());
         const auto logins = rig.sim.requestsTo("login");
         QCOMPARE(logins.size(), 1);
-        QCOMPARE(logins[0].field("login"), Login);
-        QCOMPARE(logins[0].field("password"), Password);
+        QCOMPARE(logins[0].field("login"), kLogin);
+        QCOMPARE(logins[0].field("password"), kPassword);
         QCOMPARE(logins[0].field("csrf_token"), rig.session.CsrfToken());
         const QByteArray cookieLine = "MibewSessionID=" + rig.session.SessionId().toLatin1() + "; ";
         QVERIFY2(logins[0].header("Cookie").startsWith(cookieLine), logins[0].header("Cookie").constData());
@@ -70,12 +70,12 @@ private slots:
                  (QStringList{"avatar:/files/avatar/5.jpg:0", "name:Анна", "clear", "site:12:a.example",
                               "site:13:b.example", "fixed", "shown"}));
         QVERIFY(!rig.form().isVisible());
-        QCOMPARE(setting("login"), Login); // the settings are left as they were
+        QCOMPARE(setting("login"), kLogin); // the settings are left as they were
         QCOMPARE(setting("logedin"), QStringLiteral("true"));
     }
 
     void emptyAvatarLeavesThePicture() {
-        remember(Login, Password);
+        remember(kLogin, kPassword);
         Rig rig;
 
         QCoro::waitFor(rig.controller->AutoSignInTimerProc());
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, messages);
         QFETCH(bool, memo);
-        remember(Login, Password);
+        remember(kLogin, kPassword);
         Rig rig;
         if (!faultPath.isEmpty())
             rig.sim.setFault(faultPath, chatsim::Fault::Drop);
@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(rig.target.calls.value(rig.target.calls.size() - 1), QStringLiteral("hideMain"));
         QVERIFY(!rig.target.calls.contains("shown"));
         QVERIFY(rig.form().isVisible());
-        QCOMPARE(rig.form().Edit1->text(), Login);
-        QCOMPARE(keychainPassword(), Password); // still remembered for the next start
+        QCOMPARE(rig.form().Edit1->text(), kLogin);
+        QCOMPARE(keychainPassword(), kPassword); // still remembered for the next start
     }
 
     void startTimerRunsOnce() {

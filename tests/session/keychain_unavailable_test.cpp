@@ -10,15 +10,15 @@ private slots:
 
     void signsInAndSaysSoOnce() {
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
 
         rig.signIn();
 
         QVERIFY(rig.target.calls.contains("shown"));
         QCOMPARE(messageTexts(),
                  QStringList{"Системное хранилище паролей недоступно: пароль не будет запомнен."});
-        QCOMPARE(setting("login"), Login);
-        QVERIFY(!settingsFile().contains(Password.toUtf8()));
+        QCOMPARE(setting("login"), kLogin);
+        QVERIFY(!settingsFile().contains(kPassword.toUtf8()));
         CredentialStore store;
         QCOMPARE(QCoro::waitFor(store.storedPassword()), QStringLiteral("0"));
 

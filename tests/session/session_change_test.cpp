@@ -75,7 +75,7 @@ private slots:
             // Runs after the console's own handler, in the same turn.
             asked += console().poll.isBusy() ? 1 : 0;
         });
-        signInAs(ConsoleRig::login, ConsoleRig::password);
+        signInAs(ConsoleRig::kLogin, ConsoleRig::kPassword);
         QCOMPARE(asked, 1);
         QTRY_VERIFY(!console().poll.isBusy());
         signOut();
@@ -87,7 +87,7 @@ private slots:
     // starts from an empty console.
     void anotherOperatorStartsEmpty() {
         signOut();
-        signInAs(ConsoleRig::login, ConsoleRig::password);
+        signInAs(ConsoleRig::kLogin, ConsoleRig::kPassword);
         QVERIFY(listed(kWaiting));
         QVERIFY(!state().Visitors.isEmpty());
         QCOMPARE(page().Memo1->toPlainText(), kDraft);
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(state().Visitors.isEmpty());
         QVERIFY(state().Operators.list().isEmpty());
         QVERIFY(rig->form4().visitorsPage->visitorRowIds().isEmpty());
-        QStringList after = test::FlowRequestPaths(rig->sim.requests().mid(requestsBefore));
+        QStringList after = test::flowRequestPaths(rig->sim.requests().mid(requestsBefore));
         after.removeAll(QStringLiteral("/api-chat/operator/update"));
         QVERIFY2(after.isEmpty(), qPrintable(after.join(u' ')));
     }

@@ -80,7 +80,7 @@ private slots:
                                      lastUpdateSession() == console().session.SessionId(),
                                  20000);
         QVERIFY(console().session.SessionId() != before);
-        QCOMPARE(rig->sim.signedInOperator(console().session.SessionId()), ConsoleRig::operatorId);
+        QCOMPARE(rig->sim.signedInOperator(console().session.SessionId()), ConsoleRig::kOperatorId);
         QVERIFY(rig->form4().isVisible());
         QVERIFY(!form8().isVisible());
         QCOMPARE(sessiontest::messageTexts(), QStringList());
@@ -94,7 +94,7 @@ private slots:
         start(false);
         rig->sim.endAllSessions();
         QTRY_VERIFY_WITH_TIMEOUT(form8().isVisible(), 20000);
-        QCOMPARE(form8().Edit1->text(), ConsoleRig::login);
+        QCOMPARE(form8().Edit1->text(), ConsoleRig::kLogin);
         QVERIFY(!rig->form4().isVisible());
         QCOMPARE(sessiontest::messageTexts(), QStringList{kEnded});
         QCOMPARE(count(QStringLiteral("login")), 1); // only the first sign-in's
@@ -120,13 +120,13 @@ private slots:
         QFETCH(QString, reason);
         start(true);
         if (refused)
-            rig->sim.world().account(ConsoleRig::login)->password = QStringLiteral("changed");
+            rig->sim.world().account(ConsoleRig::kLogin)->password = QStringLiteral("changed");
         else
             rig->sim.setFault(QStringLiteral("get-csrf-token"), chatsim::Fault::Status500);
         rig->sim.endAllSessions();
         QTRY_VERIFY_WITH_TIMEOUT(form8().isVisible(), 20000);
         QCOMPARE(sessiontest::messageTexts(), QStringList{reason});
-        QCOMPARE(form8().Edit1->text(), ConsoleRig::login);
+        QCOMPARE(form8().Edit1->text(), ConsoleRig::kLogin);
         QVERIFY(!rig->form4().isVisible());
         QVERIFY(console().session.SignedOut());
         nothingLost();

@@ -60,8 +60,8 @@ public:
     }
 };
 
-inline const QString Login = QStringLiteral("anna@example.com");
-inline const QString Password = QStringLiteral("Sekret-42"); // plain fields carry Latin-1 only
+inline const QString kLogin = QStringLiteral("anna@example.com");
+inline const QString kPassword = QStringLiteral("Sekret-42"); // plain fields carry Latin-1 only
 
 // A loopback port on which nothing listens.
 inline quint16 closedPort() {
@@ -78,7 +78,7 @@ struct Rig {
         sim.world().addSite(QStringLiteral("12"), QStringLiteral("a.example"), {QStringLiteral("Продажи")});
         sim.world().addSite(QStringLiteral("13"), QStringLiteral("b.example"));
         sim.world().addOperator(5, QStringLiteral("Анна"));
-        sim.world().addAccount(Login, Password, 5);
+        sim.world().addAccount(kLogin, kPassword, 5);
         ServerConfig config{.apiHost = sim.apiHost(),
                             .consoleHost = sim.consoleHost(),
                             .webHost = sim.apiHost(),

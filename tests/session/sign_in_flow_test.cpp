@@ -13,7 +13,7 @@ private slots:
     void successFillsStateWindowAndCredentials() {
         Rig rig;
         rig.form().showForSignIn();
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
 
         rig.signIn();
 
@@ -34,27 +34,27 @@ private slots:
         QCOMPARE(tokens.size(), 1);
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins[0].fieldNames(), (QStringList{"login", "password", "csrf_token"}));
-        QCOMPARE(logins[0].field("login"), Login);
+        QCOMPARE(logins[0].field("login"), kLogin);
         QCOMPARE(logins[0].field("csrf_token"), rig.session.CsrfToken());
         QCOMPARE(logins[0].cookie("MibewSessionID"), rig.session.SessionId());
 
         QCOMPARE(setting("logedin"), QStringLiteral("true"));
-        QCOMPARE(setting("login"), Login);
+        QCOMPARE(setting("login"), kLogin);
         QCOMPARE(setting("password"), QStringLiteral("<missing>"));
-        QCOMPARE(keychainPassword(), Password);
-        QVERIFY(!settingsFile().contains(Password.toUtf8()));
+        QCOMPARE(keychainPassword(), kPassword);
+        QVERIFY(!settingsFile().contains(kPassword.toUtf8()));
     }
 
     void rememberClearedKeepsOnlyTheEmail() {
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.form().CheckBox1->setChecked(false);
 
         rig.signIn();
 
         QVERIFY(rig.target.calls.contains("shown"));
         QCOMPARE(setting("logedin"), QStringLiteral("false"));
-        QCOMPARE(setting("login"), Login);
+        QCOMPARE(setting("login"), kLogin);
         QCOMPARE(keychainPassword(), QStringLiteral("<none>"));
     }
 
@@ -71,21 +71,21 @@ private slots:
             << QByteArray(
                    R"({"message":"Добро пожаловать","id":"5","name":"Анна","jpgname":"/files/avatar/5.jpg",)"
                    R"("sites":[]})")
-            << Password << QStringList{"Добро пожаловать"}
+            << kPassword << QStringList{"Добро пожаловать"}
             << QStringList{"avatar:/files/avatar/5.jpg:1", "name:Анна", "clear", "fixed", "shown"};
         QTest::newRow("empty answer")
-            << QByteArray("") << Password << QStringList{"Пользователь не найден!"} << QStringList{};
+            << QByteArray("") << kPassword << QStringList{"Пользователь не найден!"} << QStringList{};
         QTest::newRow("site ids 12 then x12: boxes made up to the bad id")
             << QByteArray(R"({"id":"5","name":"Анна","jpgname":"","sites":[)"
                           R"({"id":"12","site":"a.example","departments":[]},)"
                           R"({"id":"x12","site":"x.example","departments":[]},)"
                           R"({"id":"14","site":"c.example","departments":[]}]})")
-            << Password << QStringList{"<error>"}
+            << kPassword << QStringList{"<error>"}
             << QStringList{"avatar:<default>:1", "name:Анна", "clear", "site:12:a.example"};
         QTest::newRow("answer without id")
-            << QByteArray(R"({"name":"Анна"})") << Password << QStringList{"<error>"} << QStringList{};
+            << QByteArray(R"({"name":"Анна"})") << kPassword << QStringList{"<error>"} << QStringList{};
         QTest::newRow("answer that is not JSON")
-            << QByteArray("<html>oops</html>") << Password << QStringList{"<error>"} << QStringList{};
+            << QByteArray("<html>oops</html>") << kPassword << QStringList{"<error>"} << QStringList{};
     }
     void outcomes() {
         QFETCH(QByteArray, answer);
@@ -96,7 +96,7 @@ private slots:
         if (!answer.isNull())
             rig.sim.setAnswerOverride("/api-chat/login", answer);
         rig.form().showForSignIn();
-        rig.type(Login, password);
+        rig.type(kLogin, password);
 
         rig.signIn();
 
@@ -109,11 +109,11 @@ private slots:
         QCOMPARE(rig.target.calls, calls);
         const bool signedIn = calls.contains("shown");
         QCOMPARE(rig.form().isVisible(), !signedIn);
-        QCOMPARE(rig.form().Edit1->text(), Login);
+        QCOMPARE(rig.form().Edit1->text(), kLogin);
         QCOMPARE(rig.form().Edit2->text(), password);
         QVERIFY(rig.form().Image1->isEnabled());
-        QCOMPARE(setting("login"), signedIn ? Login : QStringLiteral("<missing>"));
-        QCOMPARE(keychainPassword(), signedIn ? Password : QStringLiteral("<none>"));
+        QCOMPARE(setting("login"), signedIn ? kLogin : QStringLiteral("<missing>"));
+        QCOMPARE(keychainPassword(), signedIn ? kPassword : QStringLiteral("<none>"));
     }
 
     // Connection failures: the message names the step; the session keeps what the earlier steps set.
@@ -139,7 +139,7 @@ private slots:
             rig.sim.setFault(faultPath, chatsim::Fault::Status500);
         rig.session.setCsrfToken("earlier");
         rig.form().showForSignIn();
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
 
         rig.signIn();
 
@@ -162,7 +162,7 @@ private slots:
     void untrustedCertificateIsRefused() {
         Rig rig;
         rig.sim.setUntrustedCertificate(true);
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
 
         rig.signIn();
 
@@ -174,8 +174,8 @@ private slots:
     void tooShortInputSendsNothing_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
-        QTest::newRow("one-character e-mail") << "a" << Password;
-        QTest::newRow("one-character password") << Login << "p";
+        QTest::newRow("one-character e-mail") << "a" << kPassword;
+        QTest::newRow("one-character password") << kLogin << "p";
         QTest::newRow("both empty") << ""
                                     << "";
     }
@@ -195,7 +195,7 @@ private slots:
 
     void buttonIsDisabledWhileSigningIn() {
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         auto running = rig.screen->Image1Click();
         QVERIFY(!rig.form().Image1->isEnabled());
         QCoro::waitFor(std::move(running));

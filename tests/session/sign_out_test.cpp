@@ -10,7 +10,7 @@ private slots:
 
     void signOutForgetsTheCredentials() {
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.signIn();
         QVERIFY(rig.target.calls.contains("shown"));
         const QString sessionId = rig.session.SessionId();
@@ -22,7 +22,7 @@ private slots:
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
         QVERIFY(rig.form().isVisible());
         // The password is typed anew; the e-mail stays.
-        QCOMPARE(rig.form().Edit1->text(), Login);
+        QCOMPARE(rig.form().Edit1->text(), kLogin);
         QCOMPARE(rig.form().Edit2->text(), QString());
         const auto logouts = rig.sim.requestsTo("logout");
         QCOMPARE(logouts.size(), 1);
@@ -38,7 +38,7 @@ private slots:
 
     void unreachableServerKeepsTheCredentials() {
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.signIn();
         QVERIFY(rig.target.calls.contains("shown"));
         rig.target.calls.clear();
@@ -50,9 +50,9 @@ private slots:
         QCOMPARE(rig.target.calls, QStringList{"hideMain"});
         QVERIFY(rig.form().isVisible());
         QCOMPARE(messageTexts(), QStringList{"Отсутствует связь с сервером2\n\r"});
-        QCOMPARE(setting("login"), Login);
+        QCOMPARE(setting("login"), kLogin);
         QCOMPARE(setting("cookie"), QStringLiteral("<missing>"));
-        QCOMPARE(keychainPassword(), Password);
+        QCOMPARE(keychainPassword(), kPassword);
 
         // The next start signs in with them again.
         Rig next;
@@ -71,7 +71,7 @@ private slots:
     void lateLogoutAnswerLeavesTheNextSignIn() {
         QFETCH(bool, logoutFails);
         Rig rig;
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.signIn();
         QVERIFY(rig.target.calls.contains("shown"));
         if (logoutFails)
@@ -81,7 +81,7 @@ private slots:
         QTRY_COMPARE(rig.sim.heldCount(), 1);
 
         rig.target.calls.clear();
-        rig.type(Login, Password);
+        rig.type(kLogin, kPassword);
         rig.signIn();
         QVERIFY(rig.target.calls.contains("shown"));
         rig.sim.releaseHeld();
@@ -89,8 +89,8 @@ private slots:
 
         QCOMPARE(messageTexts(), QStringList());
         QVERIFY(!rig.form().isVisible());
-        QCOMPARE(setting("login"), Login);
-        QCOMPARE(keychainPassword(), Password);
+        QCOMPARE(setting("login"), kLogin);
+        QCOMPARE(keychainPassword(), kPassword);
     }
 };
 

@@ -52,7 +52,7 @@ void DemoDayTest::playsABoundedDay() {
     QVERIFY(left.size() > 5);
     QVERIFY(requested > 2);
     QVERIFY(answers > 2);
-    QVERIFY(maxVisitors <= DemoDay::MaxVisitors);
+    QVERIFY(maxVisitors <= DemoDay::kMaxVisitors);
     QVERIFY2(leftInOpen.isEmpty(), "a visitor left an open conversation");
 }
 

@@ -12,9 +12,9 @@ ConsoleRig::ConsoleRig(int timeoutMs) {
         qFatal("the simulator did not start");
     chatsim::World &world = sim.world();
     world.addSite(QStringLiteral("12"), QStringLiteral("shop.example"));
-    world.addOperator(operatorId, QStringLiteral("Анна"));
+    world.addOperator(kOperatorId, QStringLiteral("Анна"));
     world.addOperator(5, QStringLiteral("Борис"));
-    world.addAccount(login, password, operatorId);
+    world.addAccount(kLogin, kPassword, kOperatorId);
     ServerConfig c = config();
     c.transferTimeoutMs = timeoutMs;
     console = std::make_unique<Console>(c);
@@ -37,14 +37,14 @@ ServerConfig ConsoleRig::config() const {
 
 bool ConsoleRig::signIn() {
     TForm8 &form8 = console->signInScreen.form8();
-    form8.Edit1->setText(login);
-    form8.Edit2->setText(password);
+    form8.Edit1->setText(kLogin);
+    form8.Edit2->setText(kPassword);
     console->signInScreen.Image1Click();
     return QTest::qWaitFor([&] { return !sim.requestsTo(QStringLiteral("operator/update")).isEmpty(); },
                            10000);
 }
 
-QStringList FlowRequestPaths(const QList<chatsim::RecordedRequest> &requests) {
+QStringList flowRequestPaths(const QList<chatsim::RecordedRequest> &requests) {
     QStringList paths;
     for (const chatsim::RecordedRequest &request : requests)
         if (!request.path.endsWith(QLatin1String(".jpg")) && !request.path.endsWith(QLatin1String(".png")))

@@ -10,9 +10,9 @@
 namespace velmora::test {
 
 struct ConsoleRig {
-    static inline const QString login = QStringLiteral("op@velmora.test");
-    static inline const QString password = QStringLiteral("Sekret-42");
-    static constexpr int operatorId = 3;
+    static inline const QString kLogin = QStringLiteral("op@velmora.test");
+    static inline const QString kPassword = QStringLiteral("Sekret-42");
+    static constexpr int kOperatorId = 3;
 
     chatsim::ChatSim sim;
     std::unique_ptr<Console> console;
@@ -32,6 +32,6 @@ struct ConsoleRig {
 
 // The paths of `requests` that a flow of the console made: the pictures the views fetch in their own
 // time (avatars, the transcript's bubbles) left out.
-QStringList FlowRequestPaths(const QList<chatsim::RecordedRequest> &requests);
+QStringList flowRequestPaths(const QList<chatsim::RecordedRequest> &requests);
 
 } // namespace velmora::test

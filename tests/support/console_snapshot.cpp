@@ -87,7 +87,7 @@ QString visitorLine(const TUserSB &v) {
 
 } // namespace
 
-QStringList ConsoleSnapshot(Console &console) {
+QStringList consoleSnapshot(Console &console) {
     const AppState &state = console.state;
     TForm4 &form = console.form4;
     QStringList lines;

@@ -14,6 +14,6 @@ namespace velmora::test {
 // The model (conversations, visitors, operators, sites, the shown conversation) and the windows'
 // visible texts (rows of the four lists, the chat page, the transcript, the operator block). Time
 // stamps in transcripts read "<time>": the operator's own blocks carry the local clock.
-QStringList ConsoleSnapshot(Console &console);
+QStringList consoleSnapshot(Console &console);
 
 } // namespace velmora::test

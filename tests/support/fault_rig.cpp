@@ -142,7 +142,7 @@ void FaultRig::closeBoxes() {
 }
 
 QStringList FaultRig::snapshot() {
-    return ConsoleSnapshot(*console);
+    return consoleSnapshot(*console);
 }
 
 } // namespace velmora::test

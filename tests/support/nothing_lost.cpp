@@ -89,13 +89,13 @@ std::pair<int, qsizetype> occurrences(const QString &haystack, const QString &ne
 
 // The message text of the operator's own block, which is the same whatever time and name it shows.
 QString ownBlockTail(const QString &msg) {
-    return QStringLiteral("</b><br>") + SanitizeMarkup(msg) + QStringLiteral("</div>");
+    return QStringLiteral("</b><br>") + sanitizeMarkup(msg) + QStringLiteral("</div>");
 }
 
 // Where the operator's own blocks of `msg` stand in `transcript`, delivered or marked as not.
 QList<qsizetype> ownBlockPositions(const QString &transcript, const QString &msg) {
     QList<qsizetype> positions;
-    const QString head = QStringLiteral("</b><br>") + SanitizeMarkup(msg);
+    const QString head = QStringLiteral("</b><br>") + sanitizeMarkup(msg);
     for (const QString &tail : {QStringLiteral("</div>"), undeliveredMark() + QStringLiteral("</div>")}) {
         const QString needle = head + tail;
         for (qsizetype at = transcript.indexOf(needle); at >= 0; at = transcript.indexOf(needle, at + 1))
@@ -217,7 +217,7 @@ void NothingLost::checkMessages(QStringList &faults) const {
             for (const chatsim::Message &m : c->messages) {
                 if (m.toop != u"1" || m.dtime > entry.msgtime)
                     continue;
-                const QString block = messageBlock(MessageKind::Visitor, LocalTimeText(m.dtime), m.msg);
+                const QString block = messageBlock(MessageKind::Visitor, localTimeText(m.dtime), m.msg);
                 const auto [count, at] = occurrences(transcript, block);
                 const QString what = QStringLiteral("the message %1").arg(quoted(m.msg));
                 if (count != 1)
@@ -354,7 +354,7 @@ void NothingLost::checkCredentials(QStringList &faults) {
         new QKeychain::ReadPasswordJob(CredentialStore::profile()));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    job->setKey(CredentialStore::KeychainKey);
+    job->setKey(CredentialStore::kKeychainKey);
     bool finished = false;
     connect(job.get(), &QKeychain::Job::finished, this, [&finished] { finished = true; });
     job->start();

@@ -21,7 +21,7 @@ QJsonObject Message(const QString &dtime, const QString &msg,
 }
 
 // A complete "dialogs"/"requestdialogs" element.
-QJsonObject DialogElement(const QJsonValue &id, const QJsonArray &msgs = {}) {
+QJsonObject dialogElement(const QJsonValue &id, const QJsonArray &msgs = {}) {
     return QJsonObject{{"id", id},
                        {"newmsgcnt", "3"},
                        {"name", "Иван"},
@@ -39,7 +39,7 @@ QJsonObject DialogElement(const QJsonValue &id, const QJsonArray &msgs = {}) {
                        {"msgs", msgs}};
 }
 
-QJsonObject UserElement(const QJsonValue &id) {
+QJsonObject userElement(const QJsonValue &id) {
     return QJsonObject{{"id", id},           {"name", "Мария"},     {"phone", "1"},
                        {"email", "m@e.org"}, {"comment", "c"},      {"ip", "10.0.0.9"},
                        {"refferer", "r"},    {"urlsite", "s"},      {"watch", "w"},
@@ -48,7 +48,7 @@ QJsonObject UserElement(const QJsonValue &id) {
                        {"lastmsgtime", "t"}, {"lastvisittime", "v"}};
 }
 
-QString Block(const QString &cls, const QString &color, const QString &time, const QString &msg) {
+QString blockText(const QString &cls, const QString &color, const QString &time, const QString &msg) {
     return QStringLiteral("<div class=\"%1\" title=\"%3\"><font size=\"2\" color=\"#%2\" "
                           "face=\"Arial\">%3</font><br>%4</div>")
         .arg(cls, color, time, msg);
@@ -99,7 +99,7 @@ private slots:
 
     void users() {
         const QString ip40 = QStringLiteral("2001:0db8:85a3:0000:0000:8a2e:0370:73344");
-        QJsonObject user = UserElement("17");
+        QJsonObject user = userElement("17");
         user.insert("ip", ip40);
         user.insert("name", QString(300, u'n'));
         const TUsersSB users = ParseUsers(QJsonObject{{"users", QJsonArray{user}}});
@@ -116,7 +116,7 @@ private slots:
     }
 
     void dialogFields() {
-        QJsonObject element = DialogElement(42);
+        QJsonObject element = dialogElement(42);
         element.insert("ip", QStringLiteral("2001:0db8:85a3:0000:0000:8a2e:0370:73344"));
         element.insert("newmsgcnt", "123456");
         element.insert("name", QString(300, u'n'));
@@ -148,35 +148,39 @@ private slots:
         const QString t = QStringLiteral("2020-01-02 16:00:00");
         QTest::newRow("empty") << QJsonArray{} << QString() << QString();
         QTest::newRow("visitor") << QJsonArray{Message("2020-01-02 10:00:00", "hi", "1")}
-                                 << Block("style9", "A0A0A0", t, "hi") << Block("style9", "A0A0A0", t, "hi");
+                                 << blockText("style9", "A0A0A0", t, "hi")
+                                 << blockText("style9", "A0A0A0", t, "hi");
         QTest::newRow("operator") << QJsonArray{Message("2020-01-02 10:00:00", "ok", "0")}
-                                  << Block("style9", "A0A0A0", t, "ok") << Block("style8", "F0F0F0", t, "ok");
+                                  << blockText("style9", "A0A0A0", t, "ok")
+                                  << blockText("style8", "F0F0F0", t, "ok");
         QTest::newRow("toop 2") << QJsonArray{Message("2020-01-02 10:00:00", "sys", 2)}
-                                << Block("style9", "A0A0A0", t, "sys")
-                                << Block("style10", "555555", t, "sys");
-        QTest::newRow("midnight shows the date")
-            << QJsonArray{Message("2020-01-02 18:00:00", "x", "1")}
-            << Block("style9", "A0A0A0", "2020-01-03", "x") << Block("style9", "A0A0A0", "2020-01-03", "x");
+                                << blockText("style9", "A0A0A0", t, "sys")
+                                << blockText("style10", "555555", t, "sys");
+        QTest::newRow("midnight shows the date") << QJsonArray{Message("2020-01-02 18:00:00", "x", "1")}
+                                                 << blockText("style9", "A0A0A0", "2020-01-03", "x")
+                                                 << blockText("style9", "A0A0A0", "2020-01-03", "x");
         QTest::newRow("markup sanitised, bold stays")
             << QJsonArray{Message("2020-01-02 10:00:00", "<b>да</b><img src=x onerror=alert(1)>", "1")}
-            << Block("style9", "A0A0A0", t, "<b>да</b>") << Block("style9", "A0A0A0", t, "<b>да</b>");
+            << blockText("style9", "A0A0A0", t, "<b>да</b>") << blockText("style9", "A0A0A0", t, "<b>да</b>");
         // A time no reader takes is shown as it came; the section still reads.
         QTest::newRow("odd time") << QJsonArray{Message("02.01.2020 10:00", "x", "1")}
-                                  << Block("style9", "A0A0A0", "02.01.2020 10:00", "x")
-                                  << Block("style9", "A0A0A0", "02.01.2020 10:00", "x");
+                                  << blockText("style9", "A0A0A0", "02.01.2020 10:00", "x")
+                                  << blockText("style9", "A0A0A0", "02.01.2020 10:00", "x");
         QTest::newRow("short time fields")
-            << QJsonArray{Message("2020-1-2 10:0", "x", "1")} << Block("style9", "A0A0A0", t, "x")
-            << Block("style9", "A0A0A0", t, "x");
-        QTest::newRow("in order")
-            << QJsonArray{Message("2020-01-02 10:00:00", "a", "1"), Message("2020-01-02 10:00:05", "b", "0")}
-            << Block("style9", "A0A0A0", t, "a") + Block("style9", "A0A0A0", "2020-01-02 16:00:05", "b")
-            << Block("style9", "A0A0A0", t, "a") + Block("style8", "F0F0F0", "2020-01-02 16:00:05", "b");
+            << QJsonArray{Message("2020-1-2 10:0", "x", "1")} << blockText("style9", "A0A0A0", t, "x")
+            << blockText("style9", "A0A0A0", t, "x");
+        QTest::newRow("in order") << QJsonArray{Message("2020-01-02 10:00:00", "a", "1"),
+                                                Message("2020-01-02 10:00:05", "b", "0")}
+                                  << blockText("style9", "A0A0A0", t, "a") +
+                                         blockText("style9", "A0A0A0", "2020-01-02 16:00:05", "b")
+                                  << blockText("style9", "A0A0A0", t, "a") +
+                                         blockText("style8", "F0F0F0", "2020-01-02 16:00:05", "b");
     }
     void messages() {
         QFETCH(QJsonArray, msgs);
         QFETCH(QString, inDialogs);
         QFETCH(QString, inRequestDialogs);
-        const QJsonArray elements{DialogElement(1, msgs)};
+        const QJsonArray elements{dialogElement(1, msgs)};
         // The blocks the transcript makes of the messages, byte for byte.
         QCOMPARE(messageBlocks(ParseDialogs(QJsonObject{{"dialogs", elements}}).value(0).msgs), inDialogs);
         QCOMPARE(messageBlocks(
@@ -186,7 +190,7 @@ private slots:
 
     void dialogsDoNotReadToop() {
         // Without "toop" the update's own conversations still parse; a waiting one cannot.
-        const QJsonArray elements{DialogElement(1, QJsonArray{Message("2020-01-02 10:00:00", "hi")})};
+        const QJsonArray elements{dialogElement(1, QJsonArray{Message("2020-01-02 10:00:00", "hi")})};
         QCOMPARE(ParseDialogs(QJsonObject{{"dialogs", elements}}).size(), 1);
         QVERIFY_THROWS_EXCEPTION(AnswerError,
                                  ParseRequestDialogs(QJsonObject{{"requestdialogs", elements}}, nullptr));
@@ -194,7 +198,7 @@ private slots:
 
     void requestDialogsReportIds() {
         QList<qint32> ids;
-        const QJsonObject answer{{"requestdialogs", QJsonArray{DialogElement(5), DialogElement("6")}}};
+        const QJsonObject answer{{"requestdialogs", QJsonArray{dialogElement(5), dialogElement("6")}}};
         const QList<TUserDialog> dialogs = ParseRequestDialogs(answer, [&ids](qint32 id) { ids.append(id); });
         QCOMPARE(ids, QList<qint32>({5, 6}));
         QCOMPARE(dialogs.size(), 2);
@@ -202,11 +206,11 @@ private slots:
     }
 
     void requestDialogFailingAfterItsId() {
-        QJsonObject broken = DialogElement(8);
+        QJsonObject broken = dialogElement(8);
         broken.remove("visits");
         QList<qint32> ids;
         QList<TUserDialog> dialogs{TUserDialog{}};
-        const QJsonObject answer{{"requestdialogs", QJsonArray{DialogElement(7), broken, DialogElement(9)}}};
+        const QJsonObject answer{{"requestdialogs", QJsonArray{dialogElement(7), broken, dialogElement(9)}}};
         QVERIFY_THROWS_EXCEPTION(
             AnswerError, dialogs = ParseRequestDialogs(answer, [&ids](qint32 id) { ids.append(id); }));
         // Both ids were reported (so both were opened), and no record came back.
@@ -239,15 +243,15 @@ private slots:
                 QCOMPARE(ParseOps(QJsonObject{{"ops", QJsonArray{op}}}).value(0).id, value);
             },
             [&](const QJsonObject &) {
-                QCOMPARE(ParseUsers(QJsonObject{{"users", QJsonArray{UserElement(id)}}}).value(0).id, value);
+                QCOMPARE(ParseUsers(QJsonObject{{"users", QJsonArray{userElement(id)}}}).value(0).id, value);
             },
             [&](const QJsonObject &) {
-                QCOMPARE(ParseDialogs(QJsonObject{{"dialogs", QJsonArray{DialogElement(id)}}}).value(0).id,
+                QCOMPARE(ParseDialogs(QJsonObject{{"dialogs", QJsonArray{dialogElement(id)}}}).value(0).id,
                          value);
             },
             [&](const QJsonObject &) {
                 QCOMPARE(
-                    ParseRequestDialogs(QJsonObject{{"requestdialogs", QJsonArray{DialogElement(id)}}}, {})
+                    ParseRequestDialogs(QJsonObject{{"requestdialogs", QJsonArray{dialogElement(id)}}}, {})
                         .value(0)
                         .id,
                     value);
@@ -271,13 +275,13 @@ private slots:
         opSiteWithoutDomain.insert("sitesdepts", QJsonArray{QJsonObject{}});
         QJsonObject opWithoutStatus = op;
         opWithoutStatus.remove("status");
-        QJsonObject userWithoutVisitTime = UserElement(1);
+        QJsonObject userWithoutVisitTime = userElement(1);
         userWithoutVisitTime.remove("lastvisittime");
-        QJsonObject dialogNullMsgs = DialogElement(1);
+        QJsonObject dialogNullMsgs = dialogElement(1);
         dialogNullMsgs.insert("msgs", QJsonValue::Null);
-        QJsonObject dialogWithoutMsgs = DialogElement(1);
+        QJsonObject dialogWithoutMsgs = dialogElement(1);
         dialogWithoutMsgs.remove("msgs");
-        QJsonObject dialogObjectName = DialogElement(1);
+        QJsonObject dialogObjectName = dialogElement(1);
         dialogObjectName.insert("name", QJsonObject{});
 
         for (const char *name : {"ops", "users", "dialogs", "requestdialogs", "usertyping"}) {
@@ -301,9 +305,9 @@ private slots:
             QTest::addRow("%s message without msg", name)
                 << QByteArray(name)
                 << QJsonValue(QJsonArray{
-                       DialogElement(1, {QJsonObject{{"dtime", "2020-01-02 10:00:00"}, {"toop", "1"}}})});
+                       dialogElement(1, {QJsonObject{{"dtime", "2020-01-02 10:00:00"}, {"toop", "1"}}})});
             QTest::addRow("%s good element then a bad one", name)
-                << QByteArray(name) << QJsonValue(QJsonArray{DialogElement(1), dialogNullMsgs});
+                << QByteArray(name) << QJsonValue(QJsonArray{dialogElement(1), dialogNullMsgs});
         }
         QTest::newRow("usertyping without usrtyping")
             << QByteArray("usertyping")
@@ -330,8 +334,8 @@ private slots:
     void sectionsAreIndependent() {
         // A broken "requestdialogs" does not stop the other sections of the same answer.
         const QJsonObject answer{{"ops", QJsonArray{}},
-                                 {"users", QJsonArray{UserElement(3)}},
-                                 {"dialogs", QJsonArray{DialogElement(4)}},
+                                 {"users", QJsonArray{userElement(3)}},
+                                 {"dialogs", QJsonArray{dialogElement(4)}},
                                  {"requestdialogs", QJsonValue::Null}};
         QCOMPARE(ParseUsers(answer).size(), 1);
         QCOMPARE(ParseDialogs(answer).size(), 1);
@@ -385,7 +389,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QStringList, messages);
         QStringList got;
-        for (const TStartOTUDItem &item : ParseUserOpen(answer))
+        for (const TStartOTUDItem &item : parseUserOpen(answer))
             got.append(item.msg + u'|' + item.dtime + u'|' + item.toop);
         QCOMPARE(got, messages);
     }
@@ -412,7 +416,7 @@ private slots:
     void usersMsgTime() {
         QFETCH(QList<TUserDialog>, dialogs);
         QFETCH(QString, json);
-        const QString text = UsersMsgTime(dialogs);
+        const QString text = velmora::usersMsgTime(dialogs);
         QCOMPARE(text, json);
         // Whatever the values, the text stays one array with one object per conversation.
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());

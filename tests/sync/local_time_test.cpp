@@ -46,7 +46,7 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, local);
         setZone(tz.constData());
-        QCOMPARE(LocalTimeText(server), local);
+        QCOMPARE(localTimeText(server), local);
     }
 
     // Read as a locale-driven reader reads "yyyy-mm-dd hh:nn:ss": one- or two-digit fields, optional
@@ -67,7 +67,7 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, local);
         setZone("UTC-6");
-        QCOMPARE(LocalTimeText(server), local);
+        QCOMPARE(localTimeText(server), local);
     }
 
     // A text that is no time is shown as it came: one odd time must not keep its answer from being
@@ -88,15 +88,15 @@ private slots:
     }
     void showsAnOddTimeAsItCame() {
         QFETCH(QString, server);
-        QVERIFY(!ReadServerTime(server).isValid());
-        QCOMPARE(LocalTimeText(server), server);
+        QVERIFY(!readServerTime(server).isValid());
+        QCOMPARE(localTimeText(server), server);
     }
 
     void formatsOwnTime() {
         setZone("UTC-6");
         const QDateTime moment(QDate(2020, 1, 2), QTime(18, 0), Qt::UTC);
         // The own block always shows the full time, midnight included.
-        QCOMPARE(FormatLocalNow(moment), QStringLiteral("2020-01-03 00:00:00"));
+        QCOMPARE(formatLocalNow(moment), QStringLiteral("2020-01-03 00:00:00"));
     }
 };
 

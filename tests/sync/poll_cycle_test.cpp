@@ -85,7 +85,7 @@ struct Rig : SimFixture {
 };
 
 // One "dialogs" element of an update answer.
-QJsonObject DialogElement(int id, const QJsonArray &msgs, const QString &newmsgcnt) {
+QJsonObject dialogElement(int id, const QJsonArray &msgs, const QString &newmsgcnt) {
     QJsonObject element{
         {"id", id}, {"newmsgcnt", newmsgcnt}, {"lastmsgtime", "2020-01-02 10:00:00"}, {"msgs", msgs}};
     for (const char *key : {"name", "phone", "email", "comment", "ip", "refferer", "urlsite", "watch",
@@ -191,7 +191,7 @@ private slots:
         const QString before = innerHTML(rig.state.Conversations.entries().first().messages);
 
         QJsonObject element =
-            DialogElement(101,
+            dialogElement(101,
                           {QJsonObject{{"dtime", "2030-01-02 10:00:00"}, {"msg", "v"}, {"toop", "1"}},
                            QJsonObject{{"dtime", "2030-01-02 10:00:01"}, {"msg", "o"}, {"toop", "0"}},
                            QJsonObject{{"dtime", "2030-01-02 10:00:02"}, {"msg", "s"}, {"toop", "2"}}},
@@ -205,8 +205,8 @@ private slots:
         rig.tick();
         const QString after = innerHTML(rig.state.Conversations.entries().first().messages);
         QCOMPARE(after, before.chopped(kTranscriptClosing.size()) +
-                            messageBlock(MessageKind::Visitor, LocalTimeText("2030-01-02 10:00:00"), "v") +
-                            messageBlock(MessageKind::System, LocalTimeText("2030-01-02 10:00:02"), "s") +
+                            messageBlock(MessageKind::Visitor, localTimeText("2030-01-02 10:00:00"), "v") +
+                            messageBlock(MessageKind::System, localTimeText("2030-01-02 10:00:02"), "s") +
                             kTranscriptClosing);
     }
 
@@ -266,7 +266,7 @@ private slots:
         const QJsonObject answer{
             {"ops", QJsonArray{}},
             {"users", QJsonArray{}},
-            {"dialogs", QJsonArray{DialogElement(101, {}, "5"), DialogElement(999, msgs, "1")}},
+            {"dialogs", QJsonArray{dialogElement(101, {}, "5"), dialogElement(999, msgs, "1")}},
             {"requestdialogs", QJsonArray{}}};
         rig.sim.setAnswerOverride(QStringLiteral("operator/update"), QJsonDocument(answer).toJson(), 200, 1);
         rig.tick();

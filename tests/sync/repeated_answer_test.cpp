@@ -43,7 +43,7 @@ struct Rig : SimFixture {
     }
     // The answer as the cycle gets it: read from its text, as every tick does.
     void apply(const QJsonObject &answer) {
-        cycle.applyAnswer(ParseAnswerObject(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        cycle.applyAnswer(parseAnswerObject(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
     }
     QString label(qint32 id, int index) const {
         return VisitorsList::child(page.list->row(id), index)->text();
@@ -52,7 +52,7 @@ struct Rig : SimFixture {
 };
 
 // One "users" element; `generation` changes every value but the id.
-QJsonObject UserElement(int id, int generation = 0, const QString &dialogscnt = QStringLiteral("0"),
+QJsonObject userElement(int id, int generation = 0, const QString &dialogscnt = QStringLiteral("0"),
                         int ageSeconds = 0) {
     const QString g = QString::number(generation);
     return QJsonObject{
@@ -75,7 +75,7 @@ QJsonObject UserElement(int id, int generation = 0, const QString &dialogscnt = 
         {"lastvisittime", kNow.addSecs(-ageSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
 }
 
-QJsonObject OpElement(int id, const QString &status) {
+QJsonObject opElement(int id, const QString &status) {
     return QJsonObject{{"id", id},
                        {"name", QStringLiteral("Оператор %1").arg(id)},
                        {"jpgname", ""},
@@ -83,7 +83,7 @@ QJsonObject OpElement(int id, const QString &status) {
                        {"sitesdepts", QJsonArray{QJsonObject{{"domain", "shop.example"}}}}};
 }
 
-QJsonObject DialogElement(int id, const QJsonArray &msgs) {
+QJsonObject dialogElement(int id, const QJsonArray &msgs) {
     QJsonObject element{
         {"id", id}, {"newmsgcnt", "1"}, {"lastmsgtime", "2024-05-06 11:00:00"}, {"msgs", msgs}};
     for (const char *key : {"name", "phone", "email", "comment", "ip", "refferer", "urlsite", "watch",
@@ -92,7 +92,7 @@ QJsonObject DialogElement(int id, const QJsonArray &msgs) {
     return element;
 }
 
-QJsonObject Answer(const QJsonArray &users, const QJsonArray &ops = {}, const QJsonArray &dialogs = {}) {
+QJsonObject answerOf(const QJsonArray &users, const QJsonArray &ops = {}, const QJsonArray &dialogs = {}) {
     return QJsonObject{
         {"ops", ops}, {"users", users}, {"dialogs", dialogs}, {"requestdialogs", QJsonArray{}}};
 }
@@ -102,7 +102,7 @@ using Visitors = QList<QPair<int, int>>; // id, generation, in answer order
 QJsonArray Users(const Visitors &visitors) {
     QJsonArray users;
     for (const auto &[id, generation] : visitors)
-        users.append(UserElement(id, generation));
+        users.append(userElement(id, generation));
     return users;
 }
 
@@ -116,7 +116,7 @@ private slots:
     // A visitor offered again unchanged still gets the icon of the visit's present age.
     void iconFollowsTheClock() {
         Rig rig;
-        const QJsonObject answer = Answer({UserElement(1, 0, "1", 60)});
+        const QJsonObject answer = answerOf({userElement(1, 0, "1", 60)});
         rig.apply(answer);
         const qint64 request = VisitorsList::child(rig.page.list->row(1), 1)->pixmap().cacheKey();
         rig.now = kNow.addSecs(60);
@@ -128,7 +128,7 @@ private slots:
     void refusedVisitorIsOfferedAgain() {
         Rig rig;
         rig.state.Visitors.setFilter({VisitorCategory::Missed, std::nullopt});
-        const QJsonObject answer = Answer({UserElement(1, 0, "1", 60)});
+        const QJsonObject answer = answerOf({userElement(1, 0, "1", 60)});
         rig.apply(answer);
         QVERIFY(!rig.page.list->row(1));
         rig.now = kNow.addSecs(60);
@@ -151,13 +151,13 @@ private slots:
     void secondAnswerShownWhole() {
         QFETCH(Visitors, second);
         Rig rig;
-        rig.apply(Answer(Users({{1, 0}, {2, 0}, {3, 0}, {4, 0}})));
+        rig.apply(answerOf(Users({{1, 0}, {2, 0}, {3, 0}, {4, 0}})));
         const QJsonArray users = Users(second);
-        rig.apply(Answer(users));
+        rig.apply(answerOf(users));
         QCOMPARE(rig.state.Visitors.size(), second.size());
         QCOMPARE(rig.page.list->rowCount(), second.size());
         for (const QJsonValue &element : users) {
-            const TUserSB expected = ParseUser(element);
+            const TUserSB expected = parseUser(element);
             QVERIFY(rig.visitor(expected.id));
             QCOMPARE(*rig.visitor(expected.id), expected);
             QCOMPARE(rig.label(expected.id, 0), expected.name);
@@ -169,11 +169,11 @@ private slots:
     // whole one said.
     void answerAfterAFailedOneIsReadWhole() {
         Rig rig;
-        const QJsonObject first = Answer({UserElement(1, 0)});
+        const QJsonObject first = answerOf({userElement(1, 0)});
         rig.apply(first);
-        QJsonObject unreadable = UserElement(2, 0, "1");
+        QJsonObject unreadable = userElement(2, 0, "1");
         unreadable.insert("lastvisittime", "soon");
-        QVERIFY_THROWS_EXCEPTION(AnswerError, rig.apply(Answer({UserElement(1, 1), unreadable})));
+        QVERIFY_THROWS_EXCEPTION(AnswerError, rig.apply(answerOf({userElement(1, 1), unreadable})));
         QCOMPARE(rig.label(1, 2), QStringLiteral("https://shop.example/1/1"));
         rig.apply(first);
         QCOMPARE(rig.label(1, 2), QStringLiteral("https://shop.example/1/0"));
@@ -183,7 +183,7 @@ private slots:
     // The same visitor twice in one answer: the later element is the one shown, every time.
     void repeatedIdShowsTheLaterElement() {
         Rig rig;
-        const QJsonObject answer = Answer({UserElement(1, 0), UserElement(1, 1)});
+        const QJsonObject answer = answerOf({userElement(1, 0), userElement(1, 1)});
         for (int tick = 0; tick < 2; ++tick) {
             rig.apply(answer);
             QCOMPARE(rig.label(1, 2), QStringLiteral("https://shop.example/1/1"));
@@ -194,15 +194,15 @@ private slots:
     // Operators offered again are listed again, in the answer's order and state.
     void operatorsListedEachTick_data() {
         QTest::addColumn<QJsonArray>("second");
-        QTest::newRow("same") << QJsonArray{OpElement(3, "В сети"), OpElement(5, "В сети")};
-        QTest::newRow("one changed") << QJsonArray{OpElement(3, "В сети"), OpElement(5, "Отошёл")};
-        QTest::newRow("swapped") << QJsonArray{OpElement(5, "В сети"), OpElement(3, "В сети")};
+        QTest::newRow("same") << QJsonArray{opElement(3, "В сети"), opElement(5, "В сети")};
+        QTest::newRow("one changed") << QJsonArray{opElement(3, "В сети"), opElement(5, "Отошёл")};
+        QTest::newRow("swapped") << QJsonArray{opElement(5, "В сети"), opElement(3, "В сети")};
     }
     void operatorsListedEachTick() {
         QFETCH(QJsonArray, second);
         Rig rig;
-        rig.apply(Answer({}, QJsonArray{OpElement(3, "В сети"), OpElement(5, "В сети")}));
-        rig.apply(Answer({}, second));
+        rig.apply(answerOf({}, QJsonArray{opElement(3, "В сети"), opElement(5, "В сети")}));
+        rig.apply(answerOf({}, second));
         const TOperators expected = ParseOps(QJsonObject{{"ops", second}});
         const TOperators &listed = rig.state.Operators.list();
         QCOMPARE(listed.size(), expected.size());
@@ -229,7 +229,7 @@ private slots:
         ours.id = 7;
         rig.state.Conversations.InsertUserToDialogs(ours);
         const QJsonArray msgs{QJsonObject{{"msg", "Привет"}, {"dtime", "2024-05-06 11:00:00"}}};
-        const QJsonObject answer = Answer({}, {}, {DialogElement(7, withMessages ? msgs : QJsonArray{})});
+        const QJsonObject answer = answerOf({}, {}, {dialogElement(7, withMessages ? msgs : QJsonArray{})});
         rig.apply(answer);
         rig.apply(answer);
         QCOMPARE(rig.view.rowLabelCalls, merges);

@@ -23,9 +23,9 @@ using namespace velmora::test;
 
 namespace {
 
-constexpr qint32 A = 101;
-constexpr qint32 B = 102;
-constexpr qint32 C = 103;
+constexpr qint32 kA = 101;
+constexpr qint32 kB = 102;
+constexpr qint32 kC = 103;
 constexpr int kWait = 20000;
 const QString kSite = QStringLiteral("shop.example");
 const QString kReply = QStringLiteral("Ответить");
@@ -87,10 +87,10 @@ class DesktopNotificationsTest : public QObject {
         QVERIFY(service->registerOnBus());
         rig = std::make_unique<ConsoleRig>();
         const QStringList names{QStringLiteral("Ольга"), QStringLiteral("Иван"), QStringLiteral("Пётр")};
-        for (const qint32 id : {A, B, C}) {
+        for (const qint32 id : {kA, kB, kC}) {
             chatsim::Visitor visitor;
             visitor.id = id;
-            visitor.name = names.at(id - A);
+            visitor.name = names.at(id - kA);
             visitor.ip = QStringLiteral("10.0.0.%1").arg(id);
             visitor.urlsite = kSite;
             world().addVisitor(visitor);
@@ -123,7 +123,7 @@ private slots:
 
     // Hidden: a new waiting conversation notifies with the visitor's name and site and the message's
     // first line as text; the next message of it replaces that notification, another conversation
-    // has its own. A server that reads markup gets the visitor's "<" and "&" escaped.
+    // has its own. kA server that reads markup gets the visitor's "<" and "&" escaped.
     void hiddenWindowNotifies_data() {
         QTest::addColumn<bool>("markup");
         QTest::addColumn<QString>("body");
@@ -137,24 +137,24 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         form4().HideForm4Click();
-        world().requestDialog(A, QStringLiteral("Где мой <b>заказ</b>?\nНомер 42"));
+        world().requestDialog(kA, QStringLiteral("Где мой <b>заказ</b>?\nНомер 42"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
         const FakeNotifications::Notification first = posted().at(0);
         QCOMPARE(first.summary, QStringLiteral("Ольга — shop.example"));
         QCOMPARE(first.body, QStringLiteral("Где мой заказ?"));
         QCOMPARE(first.replacesId, 0u);
         QCOMPARE(first.appName, QStringLiteral("Velmora"));
-        QCOMPARE(first.appIcon, DesktopId);
+        QCOMPARE(first.appIcon, kDesktopId);
         QCOMPARE(first.actions, (QStringList{"default", kReply, "reply", kReply}));
-        QCOMPARE(first.hints.value(QStringLiteral("desktop-entry")).toString(), DesktopId);
+        QCOMPARE(first.hints.value(QStringLiteral("desktop-entry")).toString(), kDesktopId);
 
-        writes(A, QStringLiteral("a < b & c"));
+        writes(kA, QStringLiteral("a < b & c"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 2, kWait);
         QCOMPARE(posted().at(1).replacesId, first.id);
         QCOMPARE(posted().at(1).id, first.id);
         QCOMPARE(posted().at(1).body, body);
 
-        world().requestDialog(B, QStringLiteral("Есть доставка?"));
+        world().requestDialog(kB, QStringLiteral("Есть доставка?"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 3, kWait);
         QCOMPARE(posted().at(2).replacesId, 0u);
         QVERIFY(posted().at(2).id != first.id);
@@ -186,8 +186,8 @@ private slots:
             form4().showMinimized();
             QTRY_VERIFY(form4().isMinimized());
         }
-        world().requestDialog(B, QStringLiteral("Есть доставка?"));
-        world().requestDialog(A, QStringLiteral("Где мой заказ?"));
+        world().requestDialog(kB, QStringLiteral("Есть доставка?"));
+        world().requestDialog(kA, QStringLiteral("Где мой заказ?"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 2, kWait);
         const auto ofA = std::find_if(posted().begin(), posted().end(),
                                       [](const auto &n) { return n.summary.startsWith(u"Ольга"); });
@@ -196,7 +196,7 @@ private slots:
 
         service->invokeAction(id, key);
         QTRY_VERIFY_WITH_TIMEOUT(form4().isVisible() && !form4().isMinimized(), kWait);
-        QTRY_COMPARE(state().Conversations.shownId(), A);
+        QTRY_COMPARE(state().Conversations.shownId(), kA);
         QCOMPARE(form4().PageControl1->currentWidget(), form4().TabSheet4);
         QCOMPARE(form4().chatPage->Edit1->text(), QStringLiteral("Ольга"));
         QTRY_COMPARE(service->closeRequests, QList<uint>{id});
@@ -213,7 +213,7 @@ private slots:
         form4().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form4()));
         TUserDialog waiting;
-        waiting.id = A;
+        waiting.id = kA;
         waiting.name = QStringLiteral("Ольга");
         waiting.urlto = kSite;
         waiting.newmsgcnt = QStringLiteral("1");
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         other.hide();
         QTRY_VERIFY(!QApplication::activeWindow());
-        waiting.id = B;
+        waiting.id = kB;
         waiting.name = QStringLiteral("Иван");
         waiting.msgs = {
             receivedMessage(MessageKind::Visitor, QStringLiteral("10:01"), QStringLiteral("Есть кто?"))};
@@ -239,7 +239,7 @@ private slots:
 
         service->invokeAction(posted().at(0).id, QStringLiteral("reply"));
         QTRY_VERIFY(form4().isActiveWindow());
-        QCOMPARE(state().Conversations.shownId(), B);
+        QCOMPARE(state().Conversations.shownId(), kB);
         QCOMPARE(posted().size(), 1); // the first came while the window was in front
     }
 
@@ -249,18 +249,18 @@ private slots:
         start();
         if (QTest::currentTestFailed())
             return;
-        world().requestDialog(A, QStringLiteral("Здравствуйте"));
-        QVERIFY(arrived(A, QStringLiteral("Здравствуйте")));
-        form4().Panel14Click(A);
+        world().requestDialog(kA, QStringLiteral("Здравствуйте"));
+        QVERIFY(arrived(kA, QStringLiteral("Здравствуйте")));
+        form4().Panel14Click(kA);
         form4().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form4()));
-        QCOMPARE(state().Conversations.shownId(), A);
-        writes(A, QStringLiteral("Вы здесь?"));
-        QVERIFY(arrived(A, QStringLiteral("Вы здесь?")));
+        QCOMPARE(state().Conversations.shownId(), kA);
+        writes(kA, QStringLiteral("Вы здесь?"));
+        QVERIFY(arrived(kA, QStringLiteral("Вы здесь?")));
         QVERIFY(QApplication::activeWindow());
 
         form4().HideForm4Click();
-        writes(A, QStringLiteral("Алло"));
+        writes(kA, QStringLiteral("Алло"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
         QCOMPARE(posted().at(0).body, QStringLiteral("Алло"));
     }
@@ -274,11 +274,11 @@ private slots:
         off.desktopNotifications = false;
         state().Preferences.set(off);
         form4().HideForm4Click();
-        world().requestDialog(A, QStringLiteral("Здравствуйте"));
-        QVERIFY(arrived(A, QStringLiteral("Здравствуйте")));
+        world().requestDialog(kA, QStringLiteral("Здравствуйте"));
+        QVERIFY(arrived(kA, QStringLiteral("Здравствуйте")));
 
         state().Preferences.set(Preferences());
-        world().requestDialog(B, QStringLiteral("Добрый вечер"));
+        world().requestDialog(kB, QStringLiteral("Добрый вечер"));
         QTRY_COMPARE_WITH_TIMEOUT(posted().size(), 1, kWait);
         QCOMPARE(posted().at(0).body, QStringLiteral("Добрый вечер"));
     }
@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(tray->toolTip(), QStringLiteral("Velmora 1.43\nВ сети"));
         const QImage plain = tray->icon().pixmap(64).toImage();
 
-        for (const qint32 id : {A, B, C})
+        for (const qint32 id : {kA, kB, kC})
             world().requestDialog(id, QStringLiteral("Вопрос от %1").arg(id));
         QTRY_COMPARE_WITH_TIMEOUT(launcher.lastCount(), 3, kWait);
         const LauncherListener::Update three = launcher.updates.constLast();
@@ -306,7 +306,7 @@ private slots:
         const QImage badged = tray->icon().pixmap(64).toImage();
         QVERIFY(badged != plain);
 
-        form4().Panel14Click(B);
+        form4().Panel14Click(kB);
         QTRY_COMPARE(launcher.lastCount(), 2);
         QCOMPARE(tray->toolTip(), QStringLiteral("Velmora 1.43\nНепрочитанных диалогов: 2\nВ сети"));
         QVERIFY(tray->icon().pixmap(64).toImage() != badged);
@@ -315,8 +315,8 @@ private slots:
         form4().setPresence(false);
         QCOMPARE(tray->toolTip(), QStringLiteral("Velmora 1.43\nНепрочитанных диалогов: 2\nОтошёл"));
 
-        form4().Panel14Click(A);
-        form4().Panel14Click(C);
+        form4().Panel14Click(kA);
+        form4().Panel14Click(kC);
         QTRY_COMPARE(launcher.lastCount(), 0);
         QCOMPARE(launcher.updates.constLast().properties.value(QStringLiteral("count-visible")),
                  QVariant(false));
@@ -329,7 +329,7 @@ private slots:
         rig = std::make_unique<ConsoleRig>();
         QSystemTrayIcon *tray = form4().trayIcon();
         TUserDialog waiting;
-        waiting.id = A;
+        waiting.id = kA;
         waiting.newmsgcnt = QStringLiteral("1");
         state().Conversations.InsertUserToDialogs(waiting);
         const QImage badged = tray->icon().pixmap(64).toImage();
@@ -341,7 +341,7 @@ private slots:
         connection.tickFailed();
         const QImage grey = tray->icon().pixmap(64).toImage();
         QVERIFY(allGrey(grey));
-        state().Conversations.show(A);
+        state().Conversations.show(kA);
         QVERIFY(allGrey(tray->icon().pixmap(64).toImage()));
         QVERIFY(tray->icon().pixmap(64).toImage() != grey); // the badge went, still grey
         connection.tickSucceeded(QDateTime::currentDateTimeUtc());

@@ -24,7 +24,7 @@ struct Console {
         sim.world().addSite(QStringLiteral("12"), QStringLiteral("a.example"), {QStringLiteral("Продажи")});
         sim.world().addSite(QStringLiteral("13"), QStringLiteral("b.example"));
         sim.world().addOperator(5, QStringLiteral("Анна"));
-        sim.world().addAccount(Login, Password, 5);
+        sim.world().addAccount(kLogin, kPassword, 5);
         window = std::make_unique<velmora::test::WindowRig>(ServerConfig{.apiHost = sim.apiHost(),
                                                                          .consoleHost = sim.consoleHost(),
                                                                          .webHost = sim.apiHost(),
@@ -85,7 +85,7 @@ private slots:
 
     void storedCredentialsShowTheMainWindowWithNameAvatarAndSites() {
         CredentialStore store;
-        QVERIFY(QCoro::waitFor(store.rememberSignIn(Login, Password, true)));
+        QVERIFY(QCoro::waitFor(store.rememberSignIn(kLogin, kPassword, true)));
         Console console;
         console.sim.world().op(5)->jpgname = QStringLiteral("/files/avatar/5.jpg");
 
@@ -114,7 +114,7 @@ private slots:
     // window asks again.
     void refusedCredentialsSignNobodyIn() {
         CredentialStore store;
-        QVERIFY(QCoro::waitFor(store.rememberSignIn(Login, Password, true)));
+        QVERIFY(QCoro::waitFor(store.rememberSignIn(kLogin, kPassword, true)));
         Console console;
         console.sim.setAnswerOverride(QStringLiteral("login"),
                                       QByteArray(R"({"code":401,"message":"Неверный логин или пароль"})"));
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(console.pollStarts, 0);
         QVERIFY(!console.form4->isVisible());
         QVERIFY(console.screen->form8().isVisible());
-        QCOMPARE(console.screen->form8().Edit1->text(), Login);
+        QCOMPARE(console.screen->form8().Edit1->text(), kLogin);
     }
 };
 

@@ -48,7 +48,7 @@ private slots:
     void badgeText() {
         QFETCH(int, unread);
         QFETCH(QString, text);
-        QCOMPARE(BadgeText(unread), text);
+        QCOMPARE(velmora::badgeText(unread), text);
     }
 
     // No badge at zero: the picture is the icon itself. A badge sits in the lower right quarter and
