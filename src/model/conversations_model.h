@@ -77,7 +77,8 @@ signals:
     // Messages were added to the transcript of `id`, from position `first` of its messages on;
     // `fromServer` when they came with an update (the page's details then follow the conversation's).
     void transcriptAppended(qint32 id, qsizetype first, bool fromServer);
-    // The shown conversation `id` was added again: the details pane shows what it took.
+    // The shown conversation `id` was added again and took the new entry's details; the details pane
+    // holds the shown visitor's details as the operator has them, and gives them back.
     void shownDetailsReplaced(qint32 id);
     // The shown conversation's draft, which the page's box holds, takes `typed` back at its start.
     void shownDraftGivenBack(const QString &typed);

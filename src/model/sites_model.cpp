@@ -16,7 +16,7 @@ void SitesModel::clear() {
     emit cleared();
 }
 
-void SitesModel::add(qint32 id, const TSite &site) {
+void SitesModel::InsertSiteToScrollBox(qint32 id, const TSite &site) {
     list_.append(site);
     ids_.append(id);
     emit added(id, site.site);

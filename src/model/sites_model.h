@@ -22,8 +22,9 @@ public:
 
     // A sign-in lists the sites anew: every site goes.
     void clear();
-    // One site of the sign-in, in order; `id` is its id read as a 32-bit integer.
-    void add(qint32 id, const TSite &site);
+    // One site of the sign-in, in order; `id` is its id read as a 32-bit integer. The sites page adds
+    // its box and the two site menus their item (the job of the window's InsertSiteToScrollBox).
+    void InsertSiteToScrollBox(qint32 id, const TSite &site);
     // Every site of the sign-in is listed.
     void finishListing();
     // The site `id` (the first of that id) was removed on the server.

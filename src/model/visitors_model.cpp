@@ -26,7 +26,6 @@ void VisitorsModel::rebuildIndex() {
 void VisitorsModel::setFilter(const VisitorFilter &filter) {
     filter_ = filter;
     emit filterChanged();
-    reshow();
 }
 
 void VisitorsModel::InsertUserToScrollBox(const TUserSB &visitor) {

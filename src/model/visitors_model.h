@@ -39,8 +39,7 @@ public:
     bool isShown(qint32 id) const;
 
     const VisitorFilter &filter() const { return filter_; }
-    // The operator chose `filter`: every row goes, then each listed visitor it admits gets one again
-    // (reshow).
+    // The operator chose `filter`; the rows follow at the next reshow.
     void setFilter(const VisitorFilter &filter);
 
     // One visitor of an answer. A new one is listed with a row when the filter admits it (a refused one
@@ -71,7 +70,7 @@ signals:
     void removed(qint32 id);
     // Every row went (by clear, every visitor too).
     void cleared();
-    // The filter changed (its rows follow with cleared and shown).
+    // The filter changed.
     void filterChanged();
 
 private:

@@ -20,7 +20,7 @@ void insertAnswerSites(SitesModel &sites, const QByteArray &answer) {
     sites.clear();
     const TSitesArray parsed = ParseSites(answer);
     for (const TSite &site : parsed)
-        sites.add(toInt32(site.id), site);
+        sites.InsertSiteToScrollBox(toInt32(site.id), site);
     sites.finishListing();
 }
 

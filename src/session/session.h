@@ -9,7 +9,8 @@ namespace velmora {
 
 // The operator's session with the chat server from sign-in to sign-out or the end of the program: the
 // keys every request carries, which session it is, how it ends, and who is signed in. Its one writer:
-// the sign-in flows, sign-out, the main window's close and the tray's exit ask it, and it tells of what
+// the sign-in flows, sign-out, the renewal of a refused session, the main window's close and the
+// program's ways of ending (the tray's exit, the sign-in window's close) ask it, and it tells of what
 // changes for the others (the models, the poll cycle, the windows).
 class Session : public QObject, public SessionAccess {
     Q_OBJECT

@@ -33,12 +33,15 @@ QCoro::Task<> SessionRenewal::renew() {
 
     const QString login = store_.storedLogin();
     const QString signedIn = session_.SignedInOperator();
+    // A sign-in or sign-out begun meanwhile owns the session from then on: the renewal steps aside.
+    const quint64 refused = session_.SessionGeneration();
     const QString password = co_await store_.storedPassword();
+    if (session_.SessionGeneration() != refused || session_.SignedOut())
+        co_return;
     if (password == kZero || login == kZero) {
         end(login, kSessionEnded);
         co_return;
     }
-    // A sign-in or sign-out begun meanwhile owns the session from then on.
     const quint64 generation = session_.beginSignIn();
     try {
         const PostResult token = co_await api_.getCsrfToken();

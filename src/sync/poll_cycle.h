@@ -45,8 +45,6 @@ public:
     void start();
     // No tick runs until the next start (the session the server refused is being renewed).
     void stop() { timer_.stop(); }
-    // The main window was made: the presence re-assertion counts from there.
-    void FormCreate() { counters_.PresenceTicks = 0; }
     // Another operator signed in: what the typing step remembers of the last one goes.
     void forgetOperator();
     bool isRunning() const { return timer_.isActive(); }

@@ -109,8 +109,9 @@ ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActi
         if (id < 0)
             WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
     });
-    connect(&conversations, &ConversationsModel::shownDetailsReplaced, this,
-            [this](qint32 id) { fillDetails(*state_.Conversations.find(id)); });
+    // The boxes are the shown conversation's details: what the operator has there stays, as the
+    // switch that follows an opening from the visitor card keeps it.
+    connect(&conversations, &ConversationsModel::shownDetailsReplaced, this, &ChatPage::detailsEdited);
     connect(&conversations, &ConversationsModel::shownDraftGivenBack, this, [this](const QString &typed) {
         // Inserted at the start, so the operator's cursor stays where it is in what was typed since.
         QTextCursor start(Memo1->document());

@@ -43,8 +43,8 @@ public:
     // Shows conversation `id`: its details, its draft and its transcript. (What the page held for the
     // conversation shown before is its own already: the boxes write into it as the operator types.)
     void switchTo(qint32 id);
-    // The page as it is before any conversation was shown: the greeting in the box, no details, an
-    // empty transcript.
+    // The page with nothing shown: the box holds what the model keeps for it (the greeting after the
+    // conversations were cleared), no details, an empty transcript.
     void clearPage();
 
     // Details pane.

@@ -171,8 +171,9 @@ void VisitorsPage::showFilter() {
 }
 
 void VisitorsPage::chooseFilter(const VisitorFilter &filter) {
+    state_.Visitors.setFilter(filter);
     try {
-        state_.Visitors.setFilter(filter);
+        HandleUsersSites();
     } catch (const AnswerError &error) {
         // The rows made before the unreadable visit time stay, as an event handler's work does.
         showMessage(this, QString::fromStdString(error.what()), QMessageBox::Critical);

@@ -36,7 +36,7 @@ struct Rig {
             state.Conversations.InsertUserToDialogs(conversation);
         }
         state.Conversations.show(101);
-        state.Sites.add(21, TSite{QStringLiteral("21"), QStringLiteral("one.example"), {}});
+        state.Sites.InsertSiteToScrollBox(21, TSite{QStringLiteral("21"), QStringLiteral("one.example"), {}});
     }
     bool listed(qint32 id) const { return state.Conversations.find(id) != nullptr; }
 };

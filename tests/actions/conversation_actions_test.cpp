@@ -472,6 +472,28 @@ private slots:
         QCOMPARE(rig.entry(101)->newmsgcnt.str(), QStringLiteral("2"));
     }
 
+    // The card opens the conversation that is shown: what the operator has in the details pane stays,
+    // in the pane and in the conversation.
+    void openingTheShownConversationFromTheCardKeepsTheEditedDetails() {
+        Rig rig;
+        rig.add(101);
+        rig.form.Panel14Click(101);
+        rig.page().Edit1->setText(QStringLiteral("Пётр"));
+        rig.page().Memo2->setPlainText(QStringLiteral("VIP"));
+        TUserSB user;
+        user.id = 101;
+        user.name = QStringLiteral("Гость");
+        rig.card.show();
+        rig.card.SetUserInfo(user);
+        rig.card.Memo2->setPlainText(QStringLiteral("из карточки"));
+        QCoro::waitFor(rig.card.Image1Click());
+        QCOMPARE(rig.state.Conversations.shownId(), 101);
+        QCOMPARE(rig.page().Edit1->text(), QStringLiteral("Пётр"));
+        QCOMPARE(rig.page().Memo2->toPlainText(), QStringLiteral("VIP"));
+        QCOMPARE(rig.entry(101)->name.str(), QStringLiteral("Пётр"));
+        QCOMPARE(rig.entry(101)->comment, QStringLiteral("VIP"));
+    }
+
     void transferPlacesThePickerAndAFailedRedirectLeavesItOpen() {
         Rig rig;
         TOperators ops;

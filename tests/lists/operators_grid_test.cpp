@@ -56,7 +56,7 @@ class OperatorsGridTest : public QObject {
     void listSites(const TSitesArray &sites) {
         state->Sites.clear();
         for (const TSite &site : sites)
-            state->Sites.add(site.id.toInt(), site);
+            state->Sites.InsertSiteToScrollBox(site.id.toInt(), site);
         state->Sites.finishListing();
     }
     QList<QPoint> places() {

@@ -78,8 +78,8 @@ private slots:
                 });
         page->setAvatarLoad([this](const QString &name, QLabel *) { avatarLoads.append(name); });
         state->Sites.clear();
-        state->Sites.add(1, TSite{"1", "shop.example", {}});
-        state->Sites.add(2, TSite{"2", "empty.example", {}});
+        state->Sites.InsertSiteToScrollBox(1, TSite{"1", "shop.example", {}});
+        state->Sites.InsertSiteToScrollBox(2, TSite{"2", "empty.example", {}});
         state->Sites.finishListing();
         QCOMPARE(menuCaptions(page->UsersSites),
                  QStringList({"shop.example", "empty.example", "-", "Все сайты"}));

@@ -165,7 +165,8 @@ private slots:
         model.editDetails(QString(300, u'я'), QString(), QString(), QString());
         QCOMPARE(model.find(8)->name.str(), QString(255, u'я'));
 
-        // Added again while shown: the new details, and the page is told to show them.
+        // Added again while shown: the entry takes the new details, and the page is told (its boxes
+        // give back what the operator has there).
         model.show(7);
         QSignalSpy replaced(&model, &ConversationsModel::shownDetailsReplaced);
         model.InsertUserToDialogs(conversation(7));

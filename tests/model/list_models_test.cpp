@@ -88,6 +88,7 @@ struct VisitorsRig {
     // The filter shows the visitors of `site` only (every site when empty).
     void showSite(const QString &site) {
         model.setFilter({VisitorCategory::All, site.isEmpty() ? std::nullopt : std::optional<QString>(site)});
+        model.reshow();
     }
 };
 
@@ -243,9 +244,9 @@ private slots:
             seen << QStringLiteral("removed %1 %2").arg(id).arg(domain);
         });
         sites.clear();
-        sites.add(12, TSite{"12", "shop.example", {{"Продажи"}}});
-        sites.add(13, TSite{"13", "shop.example", {{"Доставка"}}});
-        sites.add(14, TSite{"14", "other.example", {}});
+        sites.InsertSiteToScrollBox(12, TSite{"12", "shop.example", {{"Продажи"}}});
+        sites.InsertSiteToScrollBox(13, TSite{"13", "shop.example", {{"Доставка"}}});
+        sites.InsertSiteToScrollBox(14, TSite{"14", "other.example", {}});
         sites.finishListing();
         QCOMPARE(sites.list().size(), 3);
         QCOMPARE(sites.departmentsOf(QStringLiteral("shop.example")).value(0).department,

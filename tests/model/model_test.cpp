@@ -1,6 +1,8 @@
 #include "model/app_state.h"
 #include "model/avatar_cache.h"
 #include "model/records.h"
+#include "session/session.h"
+#include "sync/poll_cycle.h"
 
 #include <QTest>
 
@@ -49,6 +51,16 @@ private slots:
         QCOMPARE(state.Conversations.list().userscount, 0);
         QCOMPARE(state.Conversations.list().curuser, 0);
         QCOMPARE(state.Conversations.shownId(), -1);
+        // The session's and the poll cycle's own.
+        const Session session;
+        QCOMPARE(session.AllowClose(), false);
+        QCOMPARE(session.ExitRequested(), false);
+        QCOMPARE(session.SignedOut(), false);
+        const PollCycle::Counters counters;
+        QCOMPARE(counters.LastCursorPos, QPoint(0, 0));
+        QCOMPARE(counters.TypingState, 0);
+        QCOMPARE(counters.PollTimerId, 0);
+        QVERIFY(counters.PresenceOnline);
         QCOMPARE(state.Conversations.detailsId(), 0);
     }
 

@@ -139,6 +139,7 @@ private slots:
 
     void startTimerRunsOnce() {
         Rig rig;
+        QCOMPARE(rig.controller->SignInTimerId(), 0);
         rig.controller->StartMainTimer();
         QCOMPARE(rig.controller->SignInTimerId(), 1);
         QTRY_VERIFY(rig.form().isVisible());

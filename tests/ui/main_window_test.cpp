@@ -39,7 +39,7 @@ class MainWindowTest : public QObject {
         SitesModel &model = rig->state.Sites;
         model.clear();
         for (const auto &[id, domain] : sites)
-            model.add(id, TSite{QString::number(id), domain, {}});
+            model.InsertSiteToScrollBox(id, TSite{QString::number(id), domain, {}});
         model.finishListing();
     }
     QRect placeIn(QWidget *widget, QWidget *ancestor) {

@@ -31,7 +31,7 @@ class SiteRemovalTest : public QObject {
         QVERIFY(fx->signIn());
         fx->state.Sites.clear();
         for (const auto &[id, domain] : sites)
-            fx->state.Sites.add(id, TSite{QString::number(id), domain, {}});
+            fx->state.Sites.InsertSiteToScrollBox(id, TSite{QString::number(id), domain, {}});
         fx->state.Sites.finishListing();
         fx->sim.clearRequests();
     }
@@ -154,7 +154,7 @@ private slots:
         listSites({{51, "one.example"}});
         auto task = form->LabelSiteClose(SitesPage::boxLabel(boxes()[0]));
         fx->state.Sites.clear();
-        fx->state.Sites.add(52, TSite{"52", "new.example", {}});
+        fx->state.Sites.InsertSiteToScrollBox(52, TSite{"52", "new.example", {}});
         QCoro::waitFor(std::move(task));
         QCOMPARE(boxAddresses(), QStringList({"new.example"}));
         QCOMPARE(menuCaptions(form->OpsSites), QStringList({"new.example"}));
