@@ -123,4 +123,9 @@ void setBackground(QWidget *widget, const QColor &color) {
     widget->setAutoFillBackground(true);
 }
 
+void setSizedText(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
 } // namespace velmora

@@ -77,6 +77,9 @@ LabelT *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 // A picture control of a fixed size showing `pixmap`.
 QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect);
 
+// A label sized to its text takes `text` and the size of it.
+void setSizedText(QLabel *label, const QString &text);
+
 // Sets a widget's text colour.
 void setTextColor(QWidget *widget, const QColor &color);
 // Sets a widget's solid background colour.

@@ -51,12 +51,6 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, const QRect &rect) {
     return edit;
 }
 
-// A value label of the details pane takes its text and, like an auto-sized label, its text's size.
-void setValue(QLabel *label, const QString &text) {
-    label->setText(text);
-    label->adjustSize();
-}
-
 QBoxLayout *bareLayout(QBoxLayout *layout) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -275,13 +269,13 @@ void ChatPage::fillDetails(const TUserDialog &entry) {
     Edit2->setText(entry.phone);
     Edit3->setText(entry.email);
     Memo2->setPlainText(entry.comment);
-    setValue(Label7, entry.ip);
-    setValue(Label9, entry.urlfrom);
-    setValue(Label23, entry.urlto);
+    setSizedText(Label7, entry.ip);
+    setSizedText(Label9, entry.urlfrom);
+    setSizedText(Label23, entry.urlto);
     Label11->setText(entry.view);
-    setValue(Label13, entry.onsitetime);
-    setValue(Label15, entry.pageviews);
-    setValue(Label17, entry.visits);
+    setSizedText(Label13, entry.onsitetime);
+    setSizedText(Label15, entry.pageviews);
+    setSizedText(Label17, entry.visits);
 }
 
 void ChatPage::clearPage() {
@@ -294,8 +288,8 @@ void ChatPage::clearPage() {
 
 void ChatPage::setVisitorStatus(const TUserTyping &status) {
     Label11->setText(status.watch);
-    setValue(Label13, status.onsitetime);
-    setValue(Label15, status.pageviews);
+    setSizedText(Label13, status.onsitetime);
+    setSizedText(Label15, status.pageviews);
     Label33->setText(status.usrtyping == u"1" ? kTyping : QString());
 }
 

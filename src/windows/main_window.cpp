@@ -60,10 +60,8 @@ TForm4::TForm4(AppState &state, Session &session, ConversationActions &actions, 
     connect(chatPage, &ChatPage::banClicked, this, [this] { Label19Click(); });
     connect(chatPage, &ChatPage::transferClicked, this, &TForm4::Label18Click);
     connect(chatPage, &ChatPage::saveClicked, this, [this] { Button2Click(); });
-    connect(&session_, &Session::operatorNameChanged, this, [this](const QString &name) {
-        Label20->setText(name);
-        Label20->adjustSize();
-    });
+    connect(&session_, &Session::operatorNameChanged, this,
+            [this](const QString &name) { setSizedText(Label20, name); });
     followActions();
 
     FormCreate();

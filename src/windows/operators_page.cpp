@@ -86,10 +86,8 @@ void OperatorsPage::followSites(const SitesModel &sites) {
 
 void OperatorsPage::followFilter() {
     const OperatorFilter &filter = state_.Operators.filter();
-    Label28->setText(operatorSiteCaption(filter.site));
-    Label28->adjustSize();
-    Label35->setText(operatorDepartmentCaption(filter.department));
-    Label35->adjustSize();
+    setSizedText(Label28, operatorSiteCaption(filter.site));
+    setSizedText(Label35, operatorDepartmentCaption(filter.department));
     HandleOpsSitesDepartments();
 }
 

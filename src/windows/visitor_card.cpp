@@ -35,11 +35,6 @@ QLabel *value(QWidget *parent, const QString &name, QPoint pos) {
     return makeLabel(parent, name, QStringLiteral("-"), tahomaFont(11), QColor(), pos);
 }
 
-void setValue(QLabel *label, const QString &text) {
-    label->setText(text);
-    label->adjustSize();
-}
-
 } // namespace
 
 TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent), actions_(actions) {
@@ -102,13 +97,13 @@ void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     Edit2->setText(UserSB.phone.isEmpty() ? kPhonePlaceholder.text() : UserSB.phone);
     Edit3->setText(UserSB.email.isEmpty() ? tr("Email") : UserSB.email);
     Memo2->setPlainText(UserSB.comment.isEmpty() ? kCommentPlaceholder.text() : UserSB.comment);
-    setValue(Label7, UserSB.ip);
-    setValue(Label9, UserSB.urlfrom);
-    setValue(Label23, UserSB.urlto);
+    setSizedText(Label7, UserSB.ip);
+    setSizedText(Label9, UserSB.urlfrom);
+    setSizedText(Label23, UserSB.urlto);
     Label11->setText(UserSB.view); // fixed size, wraps
-    setValue(Label13, UserSB.onsitetime);
-    setValue(Label15, UserSB.pageviews);
-    setValue(Label17, UserSB.visits);
+    setSizedText(Label13, UserSB.onsitetime);
+    setSizedText(Label15, UserSB.pageviews);
+    setSizedText(Label17, UserSB.visits);
 }
 
 void TForm7::showForVisitor(const TUserSB1 &visitor) {

@@ -164,10 +164,8 @@ void VisitorsPage::Label26Click() {
 
 void VisitorsPage::showFilter() {
     const VisitorFilter &filter = state_.Visitors.filter();
-    Label25->setText(visitorCategoryCaption(filter.category));
-    Label25->adjustSize();
-    Label26->setText(visitorSiteCaption(filter.site));
-    Label26->adjustSize();
+    setSizedText(Label25, visitorCategoryCaption(filter.category));
+    setSizedText(Label26, visitorSiteCaption(filter.site));
 }
 
 void VisitorsPage::chooseFilter(const VisitorFilter &filter) {
