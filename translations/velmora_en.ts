@@ -2,10 +2,67 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>CannedReplies</name>
+    <message>
+        <source>ошибка JSON в позиции %1: %2</source>
+        <translation>JSON error at position %1: %2</translation>
+    </message>
+    <message>
+        <source>нет версии %1 или списка replies</source>
+        <translation>no version %1 or no list of replies</translation>
+    </message>
+    <message>
+        <source>у ответа %1 нет текста</source>
+        <translation>reply %1 has no text</translation>
+    </message>
+</context>
+<context>
     <name>ChatPage</name>
     <message>
         <source>Пользователь набирает сообщение...</source>
         <translation>The visitor is typing...</translation>
+    </message>
+</context>
+<context>
+    <name>Console</name>
+    <message>
+        <source>Не удалось сохранить быстрые ответы: %1</source>
+        <translation>Could not save the quick replies: %1</translation>
+    </message>
+    <message>
+        <source>Файл быстрых ответов %1 не читается (%2). Быстрые ответы не будут сохраняться, пока файл не исправлен.</source>
+        <translation>The quick replies file %1 cannot be read (%2). Quick replies will not be saved until the file is fixed.</translation>
+    </message>
+    <message>
+        <source>Файл быстрых ответов повреждён (%1) и сохранён как %2. Список быстрых ответов пуст.</source>
+        <translation>The quick replies file is damaged (%1) and was kept as %2. The list of quick replies is empty.</translation>
+    </message>
+</context>
+<context>
+    <name>DemoServer</name>
+    <message>
+        <source>Приветствие</source>
+        <translation>Greeting</translation>
+    </message>
+    <message>
+        <source>Здравствуйте, {имя}! Меня зовут {оператор}. Чем могу помочь?</source>
+        <translation>Hello, {имя}! My name is {оператор}. How can I help?</translation>
+    </message>
+    <message>
+        <source>Минуту</source>
+        <translation>One moment</translation>
+    </message>
+    <message>
+        <source>Одну минуту, уточняю.</source>
+        <translation>One moment, I am checking.</translation>
+    </message>
+    <message>
+        <source>Прощание</source>
+        <translation>Goodbye</translation>
+    </message>
+    <message>
+        <source>Спасибо, что написали на {сайт}! Хорошего дня.</source>
+        <translation>Thank you for writing to {сайт}! Have a nice day.</translation>
     </message>
 </context>
 <context>
@@ -82,6 +139,21 @@
     </message>
 </context>
 <context>
+    <name>SpellCheck</name>
+    <message>
+        <source>Нет вариантов</source>
+        <translation>No suggestions</translation>
+    </message>
+    <message>
+        <source>Добавить в словарь</source>
+        <translation>Add to dictionary</translation>
+    </message>
+    <message>
+        <source>Пропустить</source>
+        <translation>Ignore</translation>
+    </message>
+</context>
+<context>
     <name>TForm7</name>
     <message>
         <source>Телефон</source>
@@ -131,6 +203,89 @@
     <message>
         <source>Все сайты</source>
         <translation>All sites</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::CannedRepliesEditor</name>
+    <message>
+        <source>Быстрые ответы</source>
+        <translation>Quick replies</translation>
+    </message>
+    <message>
+        <source>В окне сообщения: «/» в пустом поле или Ctrl+K. Подстановки: {имя}, {сайт}, {оператор}.</source>
+        <translation>In the message box: &quot;/&quot; in an empty box or Ctrl+K. Placeholders: {имя} (name), {сайт} (site), {оператор} (operator).</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Импорт...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Экспорт...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Импорт быстрых ответов</source>
+        <translation>Import quick replies</translation>
+    </message>
+    <message>
+        <source>Экспорт быстрых ответов</source>
+        <translation>Export quick replies</translation>
+    </message>
+    <message>
+        <source>все сайты</source>
+        <translation>all sites</translation>
+    </message>
+    <message>
+        <source>Новый быстрый ответ</source>
+        <translation>New quick reply</translation>
+    </message>
+    <message>
+        <source>Быстрый ответ</source>
+        <translation>Quick reply</translation>
+    </message>
+    <message>
+        <source>Все сайты</source>
+        <translation>All sites</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Сайт</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>Текст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Не удалось импортировать быстрые ответы из %1: %2</source>
+        <translation>Could not import quick replies from %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить быстрые ответы в %1: %2</source>
+        <translation>Could not save quick replies to %1: %2</translation>
     </message>
 </context>
 <context>
@@ -193,6 +348,33 @@
     <message>
         <source>Нет связи с сервером</source>
         <translation>No connection to the server</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::FindBar</name>
+    <message>
+        <source>Найти в диалоге</source>
+        <translation>Find in conversation</translation>
+    </message>
+    <message>
+        <source>Предыдущее</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Следующее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Не найдено</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
     </message>
 </context>
 <context>
@@ -263,6 +445,57 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Проверять орфографию</source>
+        <translation>Check spelling</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>Английский</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Словари</source>
+        <translation>Dictionaries</translation>
+    </message>
+    <message>
+        <source>русский</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>английский</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Словарь не найден: %1. Без него слова не подчёркиваются.</source>
+        <translation>Dictionary not found: %1. Without it words are not underlined.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ReplyPicker</name>
+    <message>
+        <source>Быстрые ответы: поиск</source>
+        <translation>Quick replies: search</translation>
+    </message>
+    <message>
+        <source>Поиск быстрого ответа</source>
+        <translation>Search for a quick reply</translation>
+    </message>
+    <message>
+        <source>Быстрые ответы</source>
+        <translation>Quick replies</translation>
+    </message>
+    <message>
+        <source>Быстрых ответов нет: их можно добавить в настройках</source>
+        <translation>No quick replies yet: add them in Settings</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
     </message>
 </context>
 <context>

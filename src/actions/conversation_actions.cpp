@@ -136,6 +136,19 @@ QCoro::Task<ActionOutcome> ConversationActions::transfer(qint32 id, qint32 opid)
 }
 
 QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::function<QString()> &comment) {
+    const ActionOutcome outcome = co_await openConversation(std::move(user), comment, true);
+    co_return outcome;
+}
+
+QCoro::Task<ActionOutcome> ConversationActions::reopen(TUserSB1 user) {
+    const QString kept = user.comment;
+    const std::function<QString()> comment = [kept] { return kept; };
+    const ActionOutcome outcome = co_await openConversation(std::move(user), comment, false);
+    co_return outcome;
+}
+
+QCoro::Task<ActionOutcome>
+ConversationActions::openConversation(TUserSB1 user, const std::function<QString()> &comment, bool show) {
     if (!enter(ActionKind::Open, 0))
         co_return ActionOutcome::Skipped;
     QPointer<ConversationActions> self(this);
@@ -153,7 +166,8 @@ QCoro::Task<ActionOutcome> ConversationActions::open(TUserSB1 user, const std::f
     for (const TStartOTUDItem &m : messages)
         entry.msgtime = qMax(entry.msgtime.str(), m.dtime);
     state_.Conversations.InsertUserToDialogs(entry);
-    emit opened(entry.id);
+    if (show)
+        emit opened(entry.id);
     co_return ActionOutcome::Done;
 }
 

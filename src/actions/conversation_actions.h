@@ -59,6 +59,9 @@ public:
     // reference: the caller keeps it, named, until the opening ends; g++ 12 destroys a temporary
     // handed to a coroutine twice.)
     QCoro::Task<ActionOutcome> open(TUserSB1 user, const std::function<QString()> &comment);
+    // Opens again, in the same way, the conversation with `user` that was open here before the console
+    // ended, without showing it: it takes its place in the column with its transcript.
+    QCoro::Task<ActionOutcome> reopen(TUserSB1 user);
     // Removes site `siteId` from the operator's sites.
     QCoro::Task<ActionOutcome> deleteSite(qint32 siteId);
 
@@ -80,6 +83,9 @@ private:
     using Key = QPair<int, qint32>;
     static Key keyOf(ActionKind kind, qint32 key) { return {int(kind), key}; }
 
+    // open() and reopen(): `show` tells the windows to show the conversation once it is listed.
+    QCoro::Task<ActionOutcome> openConversation(TUserSB1 user, const std::function<QString()> &comment,
+                                                bool show);
     // Marks `kind` in flight for `key`; false when it already is.
     bool enter(ActionKind kind, qint32 key);
     void leave(ActionKind kind, qint32 key);

@@ -1,18 +1,49 @@
 #include "app/console.h"
 
+#include "service/open_conversations_store.h"
 #include "service/product.h"
+#include "service/settings_place.h"
 #include "windows/chat_page.h"
 #include "windows/visitors_page.h"
 
 namespace velmora {
 
+namespace {
+
+// The ids of the open conversations, in the profile's settings.
+ConversationRestore::Store settingsStore() {
+    return {
+        .read =
+            [](const QString &operatorKey) { return readOpenConversations(*openSettings(), operatorKey); },
+        .write = [](const QString &operatorKey,
+                    const QList<qint32> &ids) { writeOpenConversations(*openSettings(), operatorKey, ids); }};
+}
+
+} // namespace
+
 Console::Console(const ServerConfig &config)
     : client(config), mainSlot(client), secondSlot(client), api(client, session, mainSlot, secondSlot),
-      actions(state, session, api), avatars(api), form4(state, session, actions, avatars, config),
-      sessionFlows(state, session, api), signInScreen(sessionFlows), form5(actions), form6(), form7(actions),
-      poll(state, session, api, idle), keys(form4, *form4.dialogsColumn, state.Conversations),
-      reminders(state, *form4.dialogsColumn, form4), notifier(state, form4), launcher(kDesktopId) {
+      actions(state, session, api), avatars(api),
+      spell(SpellChecker::systemFolders(), SpellChecker::personalWordsPath()),
+      form4(state, session, actions, avatars, config), sessionFlows(state, session, api),
+      signInScreen(sessionFlows), form5(actions), form6(), form7(actions), poll(state, session, api, idle),
+      restore(state, session, actions, settingsStore()),
+      keys(form4, *form4.dialogsColumn, state.Conversations), reminders(state, *form4.dialogsColumn, form4),
+      notifier(state, form4), launcher(kDesktopId) {
     form4.followSession(sessionFlows);
+    form4.chatPage->setReplies(&state.Replies, [this] { return session.OperatorName(); });
+    form4.chatPage->setSpellChecker(&spell);
+    const auto applySpelling = [this] {
+        const Preferences &chosen = state.Preferences.value();
+        QStringList languages;
+        if (chosen.spellCheck && chosen.spellRussian)
+            languages.append(QStringLiteral("ru_RU"));
+        if (chosen.spellCheck && chosen.spellEnglish)
+            languages.append(QStringLiteral("en_US"));
+        spell.setLanguages(languages);
+    };
+    applySpelling();
+    QObject::connect(&state.Preferences, &PreferencesModel::changed, &spell, applySpelling);
     form4.setPicker(&form5);
     form4.setNotice(&form6);
     keys.setNotice(&form6);
@@ -34,6 +65,7 @@ Console::Console(const ServerConfig &config)
     QObject::connect(&poll, &PollCycle::presenceChanged, &form4, &TForm4::setPresence);
     QObject::connect(&poll, &PollCycle::visitorStatusChanged, form4.chatPage, &ChatPage::setVisitorStatus);
     QObject::connect(&poll, &PollCycle::exitReached, &form4, &TForm4::removeTrayIcon);
+    QObject::connect(&poll, &PollCycle::updateApplied, &restore, &ConversationRestore::updateApplied);
     // The first update is asked for as soon as the operator is signed in, not a period later: the
     // lists fill as the main window appears.
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] {

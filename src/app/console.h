@@ -1,11 +1,13 @@
 #pragma once
 
 #include "actions/conversation_actions.h"
+#include "actions/conversation_restore.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
 #include "service/launcher_entry.h"
 #include "service/request_slot.h"
+#include "service/spell_checker.h"
 #include "session/session.h"
 #include "session/session_controller.h"
 #include "sync/poll_cycle.h"
@@ -40,6 +42,7 @@ struct Console {
     ConversationActions actions; // the operator's actions and their posts
     AvatarLoader avatars;        // the avatars, downloaded once
     IdleMonitor idle;            // how long the operator has left the desktop alone
+    SpellChecker spell;          // the message box's spell check
     TForm4 form4;
     SessionController sessionFlows; // sign-in, automatic sign-in, sign-out and the credentials
     SignInScreen signInScreen;
@@ -47,10 +50,11 @@ struct Console {
     TForm6 form6;
     TForm7 form7;
     PollCycle poll;
-    KeyboardFlow keys;      // moving between conversations by keys
-    ReminderFlow reminders; // the waits on the rows and the notice raised again
-    Notifier notifier;      // desktop notifications while the window is not looked at
-    LauncherEntry launcher; // the unread count on the desktop's launcher entry
+    ConversationRestore restore; // the open conversations, back after a restart
+    KeyboardFlow keys;           // moving between conversations by keys
+    ReminderFlow reminders;      // the waits on the rows and the notice raised again
+    Notifier notifier;           // desktop notifications while the window is not looked at
+    LauncherEntry launcher;      // the unread count on the desktop's launcher entry
 
 private:
     // Another operator signed in: nothing of the last one stays.

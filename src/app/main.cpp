@@ -4,6 +4,8 @@
 #include "app/interface_language.h"
 #include "kit/caret_rest.h"
 #include "kit/fonts.h"
+#include "kit/message_box.h"
+#include "service/canned_reply_store.h"
 #include "service/launch_options.h"
 #include "service/preferences_store.h"
 #include "service/product.h"
@@ -13,6 +15,7 @@
 #include "windows/sign_in_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QNetworkInformation>
 #include <QSettings>
@@ -112,6 +115,42 @@ int main(int argc, char **argv) {
     state.Preferences.set(readPreferences(*openSettings()));
     QObject::connect(&state.Preferences, &PreferencesModel::changed, &app,
                      [&state] { writePreferences(*openSettings(), state.Preferences.value()); });
+
+    // The ready answers: read once (the demo's first start brings samples), written back whenever they
+    // change. A file that cannot be read is put aside and the library starts empty; when it cannot even
+    // be put aside, nothing is written over it.
+    const QString repliesPath = cannedRepliesPath();
+    const bool repliesFileExists = QFile::exists(repliesPath);
+    const CannedRepliesLoad replies =
+        loadCannedReplies(repliesPath, options.demo ? DemoServer::sampleReplies() : CannedReplies());
+    state.Replies.set(replies.replies);
+    const bool keepReplies = replies.error.isEmpty() || !replies.keptAs.isEmpty();
+    if (keepReplies) {
+        QObject::connect(&state.Replies, &CannedRepliesModel::changed, &app, [&state, &form4, repliesPath] {
+            if (QString error; !saveCannedReplies(repliesPath, state.Replies.replies(), error))
+                showMessage(&form4,
+                            QCoreApplication::translate("Console", "Не удалось сохранить быстрые ответы: %1")
+                                .arg(error),
+                            QMessageBox::Warning);
+        });
+    }
+    if (!repliesFileExists && !replies.replies.isEmpty()) {
+        QString ignored;
+        saveCannedReplies(repliesPath, replies.replies, ignored);
+    }
+    if (!replies.error.isEmpty()) {
+        const QString text =
+            replies.keptAs.isEmpty()
+                ? QCoreApplication::translate("Console",
+                                              "Файл быстрых ответов %1 не читается (%2). Быстрые ответы "
+                                              "не будут сохраняться, пока файл не исправлен.")
+                      .arg(repliesPath, replies.error)
+                : QCoreApplication::translate("Console",
+                                              "Файл быстрых ответов повреждён (%1) и сохранён как %2. "
+                                              "Список быстрых ответов пуст.")
+                      .arg(replies.error, replies.keptAs);
+        QTimer::singleShot(0, &form4, [&form4, text] { showMessage(&form4, text, QMessageBox::Warning); });
+    }
 
     // The network came back: the next update is asked for at once.
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {

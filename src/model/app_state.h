@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canned_replies.h"
 #include "model/connection_state.h"
 #include "model/conversations_model.h"
 #include "model/operators_model.h"
@@ -15,12 +16,13 @@ namespace velmora {
 // one writer of its state and tells its views by signals. (The session is the Session object's; the
 // poll cycle keeps its own counters.)
 struct AppState {
-    ConversationsModel Conversations;       // the open conversations, the shown one, the details target
-    OperatorsModel Operators;               // operators listed by the grid
-    SitesModel Sites;                       // the operator's sites with their departments
-    VisitorsModel Visitors;                 // visitors known to the visitors list, and which have a row
-    PreferencesModel Preferences;           // the operator's own choices, read at start and kept when changed
-    ConnectionState Connection;             // whether the updates still come
+    ConversationsModel Conversations; // the open conversations, the shown one, the details target
+    OperatorsModel Operators;         // operators listed by the grid
+    SitesModel Sites;                 // the operator's sites with their departments
+    VisitorsModel Visitors;           // visitors known to the visitors list, and which have a row
+    PreferencesModel Preferences;     // the operator's own choices, read at start and kept when changed
+    CannedRepliesModel Replies;       // the operator's ready answers, read at start and kept when changed
+    ConnectionState Connection;       // whether the updates still come
     WaitingVisitors Waiting{Conversations}; // visitors waiting for an answer, and their reminders
 };
 

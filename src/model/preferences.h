@@ -12,6 +12,9 @@ struct Preferences {
     bool desktopNotifications = true; // new conversations and messages also notify the desktop
     int reminderSeconds = 60;         // a visitor waiting this long unanswered is recalled; 0: never
     bool enterSends = false;          // Enter sends and Shift+Enter breaks the line; else Ctrl+Enter sends
+    bool spellCheck = true;           // the message box underlines misspelt words
+    bool spellRussian = true;         // ... checked against the Russian dictionary
+    bool spellEnglish = true;         // ... and the English one (operators mix both)
 
     bool operator==(const Preferences &) const = default;
 };

@@ -46,6 +46,9 @@ Preferences readPreferences(QSettings &settings) {
         std::end(kReminderChoices))
         read.reminderSeconds = defaults.reminderSeconds;
     read.enterSends = readBool(settings, QStringLiteral("enterSends"), defaults.enterSends);
+    read.spellCheck = readBool(settings, QStringLiteral("spellCheck"), defaults.spellCheck);
+    read.spellRussian = readBool(settings, QStringLiteral("spellRussian"), defaults.spellRussian);
+    read.spellEnglish = readBool(settings, QStringLiteral("spellEnglish"), defaults.spellEnglish);
     settings.endGroup();
     return read;
 }
@@ -57,6 +60,9 @@ void writePreferences(QSettings &settings, const Preferences &preferences) {
     settings.setValue(QStringLiteral("desktopNotifications"), preferences.desktopNotifications);
     settings.setValue(QStringLiteral("reminderSeconds"), preferences.reminderSeconds);
     settings.setValue(QStringLiteral("enterSends"), preferences.enterSends);
+    settings.setValue(QStringLiteral("spellCheck"), preferences.spellCheck);
+    settings.setValue(QStringLiteral("spellRussian"), preferences.spellRussian);
+    settings.setValue(QStringLiteral("spellEnglish"), preferences.spellEnglish);
     settings.endGroup();
     settings.sync();
 }

@@ -71,4 +71,19 @@ QString DemoServer::start() {
     return {};
 }
 
+CannedReplies DemoServer::sampleReplies() {
+    return {
+        {.title = QCoreApplication::translate("DemoServer", "Приветствие"),
+         .text = QCoreApplication::translate("DemoServer",
+                                             "Здравствуйте, {имя}! Меня зовут {оператор}. Чем могу помочь?"),
+         .site = {}},
+        {.title = QCoreApplication::translate("DemoServer", "Минуту"),
+         .text = QCoreApplication::translate("DemoServer", "Одну минуту, уточняю."),
+         .site = {}},
+        {.title = QCoreApplication::translate("DemoServer", "Прощание"),
+         .text = QCoreApplication::translate("DemoServer", "Спасибо, что написали на {сайт}! Хорошего дня."),
+         .site = {}},
+    };
+}
+
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/canned_replies.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -22,6 +24,8 @@ public:
 
     static inline const QString kDemoLogin = QStringLiteral("demo@velmora.test");
     static inline const QString kDemoPassword = QStringLiteral("demo");
+    // The ready answers the demo offers on its first start, for the operator to try.
+    static CannedReplies sampleReplies();
 
 private:
     static QString findExecutable();

@@ -205,6 +205,7 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     state_.Connection.tickSucceeded(QDateTime::currentDateTime());
     if (const PostResult applied = readAnswer([&] { applyAnswer(*answer); }); !applied.ok())
         co_return applied;
+    emit updateApplied();
     const PostResult waiting = co_await addWaitingDialogs(*answer);
     if (!waiting.ok() || stopped())
         co_return waiting;

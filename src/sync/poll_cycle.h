@@ -78,6 +78,8 @@ public:
 signals:
     void tickFinished();                         // a full cycle ended (tests wait for it)
     void tickFailed(PollCycle::Failure failure); // a full cycle ended early, just before tickFinished
+    // An update of the session running was applied whole: the lists are the server's.
+    void updateApplied();
     // The operator's presence changed (also in counters().PresenceOnline).
     void presenceChanged(bool online);
     // The shown visitor's page, time on site, pages viewed and typing.

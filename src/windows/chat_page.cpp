@@ -4,12 +4,16 @@
 #include "document/transcript_markup.h"
 #include "kit/displayed_lines.h"
 #include "kit/elided_label.h"
+#include "kit/find_bar.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
+#include "kit/spell_highlighter.h"
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
+#include "model/canned_replies.h"
 #include "model/ui_text.h"
 #include "service/server_config.h"
+#include "windows/reply_picker.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -19,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -100,6 +105,7 @@ ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActi
     });
     // A conversation that ends while shown takes its transcript with it.
     connect(&conversations, &ConversationsModel::shownChanged, this, [this](qint32 id) {
+        findBar->close(); // what it found was in the conversation shown before
         if (id < 0)
             WebBrowser1->ShowTranscript(WebBrowser1->ReadTranscript());
     });
@@ -149,6 +155,10 @@ void ChatPage::buildConversation(const ServerConfig &config) {
 
     WebBrowser1 = new TranscriptView(config.webHost, Panel24);
     WebBrowser1->trustWebHostAuthorities(config.caFile);
+    findBar = new FindBar(WebBrowser1);
+    auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, findBar, &FindBar::open);
+    connect(findBar, &FindBar::closed, this, [this] { Memo1->setFocus(Qt::OtherFocusReason); });
     Panel8 = new Panel(Panel24, QStringLiteral("Panel8"), kWhite);
     Panel8->setFixedHeight(26);
     Panel25 = new Panel(Panel24, QStringLiteral("Panel25"), QColor(), Panel::Bevel::Lowered);
@@ -184,12 +194,17 @@ void ChatPage::buildConversation(const ServerConfig &config) {
     Memo1->document()->setDocumentMargin(2);
     Memo1->setPlainText(state_.Conversations.draft()); // the greeting, before anything is shown
     Memo1->installEventFilter(this);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, &ChatPage::showBoxMenu);
     Image2 = makePictureButton(Panel25, QStringLiteral("Image2"), QStringLiteral("send"), QRect());
     Image2->setFixedWidth(20);
     auto *message = bareLayout(new QHBoxLayout(Panel25));
     message->addWidget(Image3);
     message->addWidget(Memo1, 1);
     message->addWidget(Image2);
+
+    replyPicker = new ReplyPicker(this);
+    connect(replyPicker, &ReplyPicker::chosen, this, &ChatPage::insertReply);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -352,11 +367,65 @@ void ChatPage::N2Click() {
     Memo1->setPlainText(kGoodbye);
 }
 
+void ChatPage::setSpellChecker(SpellChecker *checker) {
+    spell_ = checker;
+    if (checker)
+        new SpellHighlighter(Memo1->document(), *checker);
+}
+
+void ChatPage::showBoxMenu(const QPoint &pos) {
+    QMenu *menu = Memo1->createStandardContextMenu(pos);
+    menu->setObjectName(QStringLiteral("boxMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (spell_)
+        addSpellActions(menu, Memo1, pos, *spell_);
+    menu->popup(Memo1->viewport()->mapToGlobal(pos));
+}
+
+void ChatPage::setReplies(const CannedRepliesModel *replies, std::function<QString()> operatorName) {
+    replies_ = replies;
+    operatorName_ = std::move(operatorName);
+}
+
+void ChatPage::openReplyPicker(int slashAt) {
+    if (!replies_)
+        return;
+    slashAt_ = slashAt;
+    const TUserDialog *shown = state_.Conversations.find(state_.Conversations.shownId());
+    replyPicker->open(replies_->replies(), shown ? shown->urlto.str() : QString(), Memo1);
+}
+
+void ChatPage::insertReply(const CannedReply &reply) {
+    const TUserDialog *shown = state_.Conversations.find(state_.Conversations.shownId());
+    const PlaceholderValues values{.name = shown ? shown->name.str() : QString(),
+                                   .site = shown ? siteDomain(shown->urlto.str()) : QString(),
+                                   .operatorName = operatorName_ ? operatorName_() : QString()};
+    QTextCursor cursor = Memo1->textCursor();
+    if (slashAt_ >= 0 && cursor.position() == slashAt_ + 1 && !cursor.hasSelection() &&
+        Memo1->document()->characterAt(slashAt_) == u'/') {
+        cursor.setPosition(slashAt_);
+        cursor.setPosition(slashAt_ + 1, QTextCursor::KeepAnchor);
+    }
+    cursor.insertText(fillPlaceholders(reply.text, values));
+    Memo1->setTextCursor(cursor);
+    Memo1->setFocus(Qt::PopupFocusReason);
+}
+
 bool ChatPage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_K && modifiers == Qt::ControlModifier && replies_) {
+            openReplyPicker(-1);
+            return true;
+        }
+        // "/" typed into an empty box goes in, and opens the picker: a message may still begin with it.
+        if (key->text() == QStringLiteral("/") && Memo1->document()->isEmpty() && replies_) {
+            Memo1->insertPlainText(QStringLiteral("/"));
+            openReplyPicker(0);
+            return true;
+        }
         // Ctrl+Enter always sends. When the operator chose Enter to send, Shift+Enter breaks the line
         // as Enter otherwise does.
         if (enter && modifiers.testFlag(Qt::ControlModifier)) {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -19,7 +21,12 @@ namespace velmora {
 class ConversationActions;
 struct AppState;
 struct ServerConfig;
+class CannedRepliesModel;
+struct CannedReply;
 class ElidedLabel;
+class ReplyPicker;
+class SpellChecker;
+class FindBar;
 class TranscriptView;
 
 // The chat page (content of TabSheet4, laid out for 922 x 580): the transcript, the typing strip, the
@@ -33,6 +40,14 @@ public:
     // flight. The transcript's pictures come from `config`'s web host.
     ChatPage(const ServerConfig &config, AppState &state, ConversationActions &actions,
              QWidget *parent = nullptr);
+
+    // The ready answers the message box offers ("/" in an empty box, or Ctrl+K), and whose name
+    // fills their {оператор}.
+    void setReplies(const CannedRepliesModel *replies, std::function<QString()> operatorName);
+
+    // The message box underlines what `checker` finds misspelt, and its context menu offers corrections.
+    void setSpellChecker(SpellChecker *checker);
+    SpellChecker *spellChecker() const { return spell_; }
 
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
@@ -82,16 +97,18 @@ public:
     Panel *Panel22;              // left margin, white
     Panel *Panel24;              // the middle column
     TranscriptView *WebBrowser1; // the transcript
+    FindBar *findBar;            // Ctrl+F: finds in the transcript
     Panel *Panel8;               // strip under the transcript, white
     ElidedLabel *Label33; // "Пользователь набирает сообщение..." while the visitor types
-    Panel *Panel25;     // the message row
-    ClickLabel *Image3; // phrases button; opens PopupMenu2
-    QTextEdit *Memo1;   // the message box
-    ClickLabel *Image2; // send button
-    Panel *Panel10;     // empty white strip at the bottom
-    QMenu *PopupMenu2;  // quick phrases
-    QAction *N1;        // "Здравствуйте"
-    QAction *N2;        // "До свидания"
+    Panel *Panel25;           // the message row
+    ClickLabel *Image3;       // phrases button; opens PopupMenu2
+    QTextEdit *Memo1;         // the message box
+    ClickLabel *Image2;       // send button
+    Panel *Panel10;           // empty white strip at the bottom
+    ReplyPicker *replyPicker; // the ready answers, under the message box
+    QMenu *PopupMenu2;        // quick phrases
+    QAction *N1;              // "Здравствуйте"
+    QAction *N2;              // "До свидания"
 
 signals:
     // Image2 or Ctrl+Enter while a conversation is shown; the page sends with Image2Click.
@@ -122,9 +139,20 @@ private:
     void draftTyped();
     void detailsEdited();
     void setBanEnabled(bool enabled);
+    // Opens the picker of ready answers; `slashAt` is where the "/" that opened it was typed (-1: Ctrl+K).
+    void openReplyPicker(int slashAt);
+    // `reply`, its placeholders filled for the shown conversation, goes in at the caret (in place of
+    // the "/" that opened the picker, when the caret is still just after it).
+    void insertReply(const CannedReply &reply);
 
     AppState &state_;
     ConversationActions &actions_;
+    void showBoxMenu(const QPoint &pos);
+
+    SpellChecker *spell_ = nullptr;
+    const CannedRepliesModel *replies_ = nullptr;
+    std::function<QString()> operatorName_;
+    int slashAt_ = -1;
     bool filling_ = false; // the page is filled from the model: what the boxes say is the model's
 };
 

@@ -6,9 +6,11 @@
 #include "model/ui_text.h"
 #include "service/autostart.h"
 #include "service/product.h"
+#include "service/spell_checker.h"
 #include "session/session.h"
 #include "session/session_events.h"
 #include "windows/avatar_loader.h"
+#include "windows/canned_replies_editor.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
 #include "windows/notice_window.h"
@@ -136,8 +138,16 @@ void TForm4::showInFront() {
 }
 
 void TForm4::showPreferences() {
-    if (!preferences_)
+    if (!preferences_) {
         preferences_ = new PreferencesWindow(state_.Preferences, this);
+        preferences_->addSection(new CannedRepliesEditor(state_.Replies, state_.Sites));
+        if (SpellChecker *spell = chatPage->spellChecker()) {
+            const auto note = [this, spell] { preferences_->setMissingDictionaries(spell->missing()); };
+            note();
+            connect(spell, &SpellChecker::changed, preferences_, note);
+            spell->load(); // so that a missing dictionary is known here before anything is typed
+        }
+    }
     preferences_->show();
     preferences_->raise();
     preferences_->activateWindow();

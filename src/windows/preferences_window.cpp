@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -58,12 +59,30 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     sendKey->addItem(tr("Ctrl+Enter"), false);
     sendKey->addItem(tr("Enter (Shift+Enter - новая строка)"), true);
 
+    spellCheck = new QCheckBox(tr("Проверять орфографию"), this);
+    spellCheck->setObjectName(QStringLiteral("spellCheck"));
+    spellRussian = new QCheckBox(tr("Русский"), this);
+    spellRussian->setObjectName(QStringLiteral("spellRussian"));
+    spellEnglish = new QCheckBox(tr("Английский"), this);
+    spellEnglish->setObjectName(QStringLiteral("spellEnglish"));
+    spellNote = new QLabel(this);
+    spellNote->setObjectName(QStringLiteral("spellNote"));
+    spellNote->setWordWrap(true);
+    spellNote->hide();
+    auto *dictionaries = new QHBoxLayout;
+    dictionaries->addWidget(spellRussian);
+    dictionaries->addWidget(spellEnglish);
+    dictionaries->addStretch(1);
+
     auto *form = new QFormLayout;
     form->addRow(chime);
     form->addRow(tr("Громкость"), volume);
     form->addRow(notifications);
     form->addRow(tr("Напомнить об ожидающем посетителе"), reminder);
     form->addRow(tr("Отправка сообщения"), sendKey);
+    form->addRow(spellCheck);
+    form->addRow(tr("Словари"), dictionaries);
+    form->addRow(spellNote);
     auto *close = new QPushButton(tr("Закрыть"), this);
     close->setObjectName(QStringLiteral("close"));
     auto *buttons = new QHBoxLayout;
@@ -71,6 +90,8 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    sections_ = new QVBoxLayout;
+    layout->addLayout(sections_, 1);
     layout->addLayout(buttons);
 
     showValues();
@@ -79,8 +100,27 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     connect(notifications, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     connect(reminder, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
     connect(sendKey, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
+    for (QCheckBox *box : {spellCheck, spellRussian, spellEnglish})
+        connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(&preferences_, &PreferencesModel::changed, this, &PreferencesWindow::showValues);
+}
+
+void PreferencesWindow::addSection(QWidget *section) {
+    section->setParent(this);
+    sections_->addWidget(section);
+}
+
+void PreferencesWindow::setMissingDictionaries(const QStringList &missing) {
+    QStringList names;
+    for (const QString &language : missing)
+        names.append(language.startsWith(QLatin1String("ru"))   ? tr("русский")
+                     : language.startsWith(QLatin1String("en")) ? tr("английский")
+                                                                : language);
+    spellNote->setText(names.isEmpty() ? QString()
+                                       : tr("Словарь не найден: %1. Без него слова не подчёркиваются.")
+                                             .arg(names.join(QStringLiteral(", "))));
+    spellNote->setVisible(!names.isEmpty());
 }
 
 void PreferencesWindow::showValues() {
@@ -92,6 +132,11 @@ void PreferencesWindow::showValues() {
     notifications->setChecked(value.desktopNotifications);
     reminder->setCurrentIndex(reminder->findData(value.reminderSeconds));
     sendKey->setCurrentIndex(sendKey->findData(value.enterSends));
+    spellCheck->setChecked(value.spellCheck);
+    spellRussian->setChecked(value.spellRussian);
+    spellEnglish->setChecked(value.spellEnglish);
+    spellRussian->setEnabled(value.spellCheck);
+    spellEnglish->setEnabled(value.spellCheck);
     showing_ = false;
 }
 
@@ -104,6 +149,11 @@ void PreferencesWindow::apply() {
     value.desktopNotifications = notifications->isChecked();
     value.reminderSeconds = reminder->currentData().toInt();
     value.enterSends = sendKey->currentData().toBool();
+    value.spellCheck = spellCheck->isChecked();
+    value.spellRussian = spellRussian->isChecked();
+    value.spellEnglish = spellEnglish->isChecked();
+    spellRussian->setEnabled(value.spellCheck);
+    spellEnglish->setEnabled(value.spellCheck);
     volume->setEnabled(value.chime);
     preferences_.set(value);
 }

@@ -4,7 +4,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QSlider;
+class QVBoxLayout;
 
 namespace velmora {
 
@@ -21,6 +23,16 @@ public:
     QCheckBox *notifications; // desktop notifications
     QComboBox *reminder;      // reminder time; the item data is the seconds (0: never)
     QComboBox *sendKey;       // the item data is true where Enter sends
+    QCheckBox *spellCheck;    // the message box's spell check
+    QCheckBox *spellRussian;  // ... with the Russian dictionary
+    QCheckBox *spellEnglish;  // ... with the English one
+    QLabel *spellNote;        // which dictionary is missing, when one is
+
+    // Says which dictionaries in use could not be found (`missing`, e.g. "ru_RU"); none: says nothing.
+    void setMissingDictionaries(const QStringList &missing);
+
+    // Adds `section` under the choices (the ready answers' editor).
+    void addSection(QWidget *section);
 
 private:
     // The controls from the preferences in effect.
@@ -29,6 +41,7 @@ private:
     void apply();
 
     PreferencesModel &preferences_;
+    QVBoxLayout *sections_;
     bool showing_ = false;
 };
 

@@ -16,7 +16,7 @@ private slots:
         settings.setValue("cookie/MibewSessionID", "kept");
         QCOMPARE(readPreferences(settings), Preferences());
 
-        const Preferences chosen{false, 35, false, 300, true};
+        const Preferences chosen{false, 35, false, 300, true, false, false, false};
         writePreferences(settings, chosen);
         QSettings reread(dir.filePath("velmora.conf"), QSettings::IniFormat);
         QCOMPARE(readPreferences(reread), chosen);

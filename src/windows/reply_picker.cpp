@@ -1,0 +1,116 @@
+#include "windows/reply_picker.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kHeight = 220;
+constexpr int kItemRole = Qt::UserRole;
+
+} // namespace
+
+ReplyPicker::ReplyPicker(QWidget *parent) : QFrame(parent, Qt::Popup) {
+    setObjectName(QStringLiteral("replyPicker"));
+    setFrameShape(QFrame::StyledPanel);
+    filter = new QLineEdit(this);
+    filter->setObjectName(QStringLiteral("replyFilter"));
+    filter->setPlaceholderText(tr("Быстрые ответы: поиск"));
+    filter->setAccessibleName(tr("Поиск быстрого ответа"));
+    filter->installEventFilter(this);
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("replyList"));
+    list->setAccessibleName(tr("Быстрые ответы"));
+    list->setTextElideMode(Qt::ElideRight);
+    list->setFocusPolicy(Qt::NoFocus); // the keys work from the filter
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(filter);
+    layout->addWidget(list);
+    connect(filter, &QLineEdit::textChanged, this, &ReplyPicker::refill);
+    connect(list, &QListWidget::itemClicked, this, &ReplyPicker::choose);
+}
+
+void ReplyPicker::open(const CannedReplies &replies, const QString &site, QWidget *box) {
+    replies_ = replies;
+    site_ = site;
+    filter->clear();
+    refill();
+    const QPoint below = box->mapToGlobal(QPoint(0, box->height()));
+    QRect place(below, QSize(box->width(), kHeight));
+    const QScreen *screen = QGuiApplication::screenAt(below);
+    if (screen && place.bottom() > screen->availableGeometry().bottom())
+        place.moveBottom(box->mapToGlobal(QPoint(0, 0)).y() - 1);
+    setGeometry(place);
+    show();
+    raise();
+    activateWindow();
+    filter->setFocus(Qt::PopupFocusReason);
+}
+
+void ReplyPicker::refill() {
+    list->clear();
+    for (const qsizetype at : matchingReplies(replies_, site_, filter->text())) {
+        const CannedReply &reply = replies_.at(at);
+        const QString text = reply.text.simplified();
+        auto *item =
+            new QListWidgetItem(reply.title.isEmpty() ? text : reply.title + QStringLiteral(" — ") + text);
+        item->setData(kItemRole, int(at));
+        item->setToolTip(reply.text);
+        list->addItem(item);
+    }
+    if (list->count() == 0) {
+        auto *item =
+            new QListWidgetItem(replies_.isEmpty() ? tr("Быстрых ответов нет: их можно добавить в настройках")
+                                                   : tr("Ничего не найдено"));
+        item->setFlags(Qt::NoItemFlags);
+        list->addItem(item);
+        return;
+    }
+    list->setCurrentRow(0);
+}
+
+void ReplyPicker::choose() {
+    const QListWidgetItem *item = list->currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    const CannedReply reply = replies_.at(item->data(kItemRole).toInt());
+    hide();
+    emit chosen(reply);
+}
+
+bool ReplyPicker::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == filter && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int rows = list->count();
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up: {
+            if (rows > 0 && (list->item(0)->flags() & Qt::ItemIsEnabled)) {
+                const int step = key->key() == Qt::Key_Down ? 1 : -1;
+                list->setCurrentRow((list->currentRow() + step + rows) % rows);
+            }
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            choose();
+            return true;
+        case Qt::Key_Escape:
+            hide();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace velmora
