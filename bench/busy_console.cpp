@@ -12,10 +12,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
 namespace velmora::bench {
+
+double quantile(QList<double> values, double q) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype index =
+        qBound<qsizetype>(0, qsizetype(std::ceil(q * values.size())) - 1, values.size() - 1);
+    return values.at(index);
+}
 
 QCoro::Task<bool> scriptSaysTrue(QWebEnginePage *page, QString script) {
     bool found = false;

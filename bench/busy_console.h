@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,6 +24,9 @@ void print(const char *format, auto... args) {
     std::printf(format, args...);
     std::fflush(stdout);
 }
+
+// The `q` quantile of `values` (0.5 the median, 1 the largest); 0 when there are none.
+double quantile(QList<double> values, double q);
 
 // Whether `script`, run in `page`, answers true; waits for the answer.
 QCoro::Task<bool> scriptSaysTrue(QWebEnginePage *page, QString script);

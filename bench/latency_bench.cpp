@@ -32,15 +32,6 @@ struct Options {
     int backgroundMs = 1000;
 };
 
-double quantile(QList<double> values, double q) {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype index =
-        qBound<qsizetype>(0, qsizetype(std::ceil(q * values.size())) - 1, values.size() - 1);
-    return values.at(index);
-}
-
 void report(const char *name, const QList<double> &ms) {
     print("  %-28s median %6.0f   p90 %6.0f   p99 %6.0f   max %6.0f ms\n", name, quantile(ms, 0.5),
           quantile(ms, 0.9), quantile(ms, 0.99), quantile(ms, 1.0));

@@ -34,15 +34,6 @@ const QString kSample = QStringLiteral(
     "Оплатить можно картой или наличными при получениии. Если возникнут вапросы, пишите, мы всегда на "
     "связи. ");
 
-double quantile(QList<double> values, double q) {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype index =
-        qBound<qsizetype>(0, qsizetype(std::ceil(q * values.size())) - 1, values.size() - 1);
-    return values.at(index);
-}
-
 // Types `text` into `box` at `rate` keys a second; the milliseconds each key took.
 QCoro::Task<QList<double>> type(QTextEdit *box, QString text, int rate) {
     QList<double> perKey;

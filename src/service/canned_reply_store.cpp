@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace velmora {
 
@@ -99,12 +98,7 @@ bool saveCannedReplies(const QString &path, const CannedReplies &replies, QStrin
 }
 
 QString cannedRepliesPath() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velmora/");
-    const QString profile = settingsProfile();
-    if (profile == QLatin1String("Velmora"))
-        return folder + QStringLiteral("quick-replies.json");
-    return folder + profile.toLower().replace(u' ', u'-') + QStringLiteral("-quick-replies.json");
+    return profileFilePath(QStringLiteral("quick-replies.json"));
 }
 
 } // namespace velmora

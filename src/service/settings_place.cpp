@@ -1,5 +1,7 @@
 #include "service/settings_place.h"
 
+#include <QStandardPaths>
+
 namespace velmora {
 
 namespace {
@@ -27,6 +29,15 @@ void setSettingsProfile(const QString &profile) {
 
 QString settingsProfile() {
     return profileName();
+}
+
+QString profileFilePath(const QString &name) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velmora/");
+    const QString profile = settingsProfile();
+    if (profile == QLatin1String("Velmora"))
+        return folder + name;
+    return folder + profile.toLower().replace(u' ', u'-') + u'-' + name;
 }
 
 std::unique_ptr<QSettings> openSettings() {

@@ -24,6 +24,11 @@ SettingsPlace settingsPlace(const QString &profile, bool windows);
 void setSettingsProfile(const QString &profile);
 QString settingsProfile();
 
+// The path of the console's own file `name` for the settings profile, in the configuration folder
+// beside the settings (~/.config/Velmora/<name>; a profile other than "Velmora" puts its own name in
+// front: "velmora-demo-<name>").
+QString profileFilePath(const QString &name);
+
 // The settings of the profile, at their place on this system.
 std::unique_ptr<QSettings> openSettings();
 

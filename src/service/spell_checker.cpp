@@ -9,7 +9,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringConverter>
 #include <QTextBoundaryFinder>
 #include <QThreadPool>
@@ -106,12 +105,7 @@ QStringList SpellChecker::systemFolders() {
 }
 
 QString SpellChecker::personalWordsPath() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velmora/");
-    const QString profile = settingsProfile();
-    if (profile == QLatin1String("Velmora"))
-        return folder + QStringLiteral("personal-words.txt");
-    return folder + profile.toLower().replace(u' ', u'-') + QStringLiteral("-personal-words.txt");
+    return profileFilePath(QStringLiteral("personal-words.txt"));
 }
 
 void SpellChecker::setLanguages(const QStringList &languages) {

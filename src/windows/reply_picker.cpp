@@ -11,7 +11,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kHeight = 220;
+constexpr int kMostRows = 8; // rows shown at once; more scroll
 constexpr int kItemRole = Qt::UserRole;
 
 } // namespace
@@ -44,7 +44,11 @@ void ReplyPicker::open(const CannedReplies &replies, const QString &site, QWidge
     filter->clear();
     refill();
     const QPoint below = box->mapToGlobal(QPoint(0, box->height()));
-    QRect place(below, QSize(box->width(), kHeight));
+    // As tall as the rows found (up to kMostRows), so that a short list leaves no empty space.
+    const int rows = qBound(1, list->count(), kMostRows);
+    const int height =
+        filter->sizeHint().height() + rows * list->sizeHintForRow(0) + 2 * list->frameWidth() + 8;
+    QRect place(below, QSize(box->width(), height));
     const QScreen *screen = QGuiApplication::screenAt(below);
     if (screen && place.bottom() > screen->availableGeometry().bottom())
         place.moveBottom(box->mapToGlobal(QPoint(0, 0)).y() - 1);

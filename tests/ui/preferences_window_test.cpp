@@ -1,10 +1,12 @@
 // The preferences window, opened from the tray menu of the console as the program wires it: its
 // controls show and change the preferences in effect, and the notice's chime follows them.
+#include "service/spell_checker.h"
 #include "support/console_rig.h"
 #include "windows/preferences_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -70,6 +72,29 @@ private slots:
         window->close();
         QCOMPARE(open(), window);
         QTRY_VERIFY(window->isVisible());
+    }
+
+    // The spell check's choices reach the console's checker; a dictionary that is not there is said
+    // once, under them.
+    void spellCheckChoices() {
+        PreferencesWindow *window = open();
+        QTRY_VERIFY(window->isVisible());
+        SpellChecker &spell = rig->console->spell;
+        QCOMPARE(spell.languages(), (QStringList{QStringLiteral("ru_RU"), QStringLiteral("en_US")}));
+        window->spellEnglish->setChecked(false);
+        QCOMPARE(spell.languages(), QStringList{QStringLiteral("ru_RU")});
+        window->spellCheck->setChecked(false);
+        QVERIFY(spell.languages().isEmpty());
+        QVERIFY(!window->spellRussian->isEnabled());
+        const Preferences chosen = rig->state().Preferences.value();
+        QVERIFY(!chosen.spellCheck && chosen.spellRussian && !chosen.spellEnglish);
+        window->spellCheck->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(spell.ready(), 30000);
+        QVERIFY(window->spellNote->isHidden()); // both dictionaries are installed here
+        window->setMissingDictionaries({QStringLiteral("ru_RU"), QStringLiteral("en_US")});
+        QCOMPARE(window->spellNote->text(),
+                 QStringLiteral("Словарь не найден: русский, английский. Без него слова не подчёркиваются."));
+        QVERIFY(!window->spellNote->isHidden());
     }
 
     // With the chime switched off the notice still shows, silently; switched on again it chimes.
