@@ -119,6 +119,15 @@ void FindBar::place() {
 bool FindBar::eventFilter(QObject *watched, QEvent *event) {
     if (watched == view_ && event->type() == QEvent::Resize)
         place();
+    // Escape and Enter belong to the bar while it has the keys, before any shortcut of the window
+    // (Escape also dismisses the notice).
+    if (watched == text && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -91,6 +91,20 @@ void ReplyPicker::choose() {
 }
 
 bool ReplyPicker::eventFilter(QObject *watched, QEvent *event) {
+    // The keys the picker answers are its own while it is open, before any shortcut of the window.
+    if (watched == filter && event->type() == QEvent::ShortcutOverride) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == filter && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const int rows = list->count();

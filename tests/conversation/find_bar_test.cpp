@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
 
@@ -100,8 +101,13 @@ private slots:
         QTRY_COMPARE(bar().count->text(), QStringLiteral("Не найдено"));
         QCOMPARE(page->Memo1->toPlainText(), sim->state.Conversations.draft()); // nothing typed went there
 
+        // Escape is the bar's even while the window has a shortcut for it (the notice's dismissal).
+        QShortcut dismiss(Qt::Key_Escape, page.get());
+        int dismissed = 0;
+        connect(&dismiss, &QShortcut::activated, this, [&] { ++dismissed; });
         QTest::keyClick(bar().text, Qt::Key_Escape);
         QVERIFY(bar().isHidden());
+        QCOMPARE(dismissed, 0);
         QTRY_COMPARE(QApplication::focusWidget(), page->Memo1);
         QCOMPARE(pageBody(), before);
     }

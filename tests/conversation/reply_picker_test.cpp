@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
 
@@ -130,11 +131,16 @@ private slots:
         QVERIFY(picker().isHidden());
     }
 
+    // Escape is the picker's even while the window has a shortcut for it (the notice's dismissal).
     void escapeLeavesTheBoxAsItWas() {
+        QShortcut dismiss(Qt::Key_Escape, page.get());
+        int dismissed = 0;
+        connect(&dismiss, &QShortcut::activated, this, [&] { ++dismissed; });
         QTest::keyClick(&box(), Qt::Key_Slash);
         test::typeText(picker().filter, QStringLiteral("привет"));
         QTest::keyClick(picker().filter, Qt::Key_Escape);
         QVERIFY(picker().isHidden());
+        QCOMPARE(dismissed, 0);
         QCOMPARE(box().toPlainText(), QStringLiteral("/")); // a message may begin with "/"
         QTRY_COMPARE(QApplication::focusWidget(), &box());
         test::typeText(&box(), QStringLiteral("start"));
