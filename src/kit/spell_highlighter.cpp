@@ -18,10 +18,8 @@ SpellHighlighter::SpellHighlighter(QTextDocument *document, SpellChecker &checke
 void SpellHighlighter::highlightBlock(const QString &text) {
     if (checker_.languages().isEmpty() || text.isEmpty())
         return;
-    if (!checker_.ready()) {
-        checker_.load(); // the first words typed: the dictionaries are read meanwhile
-        return;
-    }
+    if (!checker_.ready())
+        return; // the dictionaries are read once the operator first types (they take ~25 MB)
     QTextCharFormat misspelt;
     misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     misspelt.setUnderlineColor(Qt::red);

@@ -12,7 +12,8 @@ class SpellChecker;
 
 // Underlines the misspelt words of a text box with a red wavy line as the operator types. Only the
 // block (paragraph) that changed is checked again; the whole box only when what counts as correct
-// changed (the dictionaries came, a word was added or skipped).
+// changed (the dictionaries came, a word was added or skipped). Nothing is underlined before the
+// checker's dictionaries are read (its load(), which the box's owner asks for at the first key).
 class SpellHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:

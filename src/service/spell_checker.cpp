@@ -112,17 +112,17 @@ void SpellChecker::setLanguages(const QStringList &languages) {
     if (languages == languages_)
         return;
     languages_ = languages;
-    // What was read is for the languages in use before; it is read again at the next load().
-    const bool wasLoaded = loaded_ || loading_;
+    // What was read is for the languages before; read again now if the box has been typed in.
     loaded_.reset();
     loading_ = false;
     ++loadGeneration_;
-    if (wasLoaded)
+    if (wanted_)
         load();
     emit changed();
 }
 
 void SpellChecker::load() {
+    wanted_ = true;
     if (loaded_ || loading_ || languages_.isEmpty())
         return;
     loading_ = true;

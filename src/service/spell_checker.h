@@ -38,9 +38,12 @@ public:
     // The dictionaries in use, e.g. {"ru_RU", "en_US"}; none: nothing is checked.
     void setLanguages(const QStringList &languages);
     const QStringList &languages() const { return languages_; }
-    // Starts reading the dictionaries in use, once; ready() and changed() follow.
+    // Starts reading the dictionaries in use, once, and again whenever the languages change from
+    // then on; ready() and changed() follow.
     void load();
     bool ready() const;
+    // load() was asked for: the dictionaries are read, now and after each change of languages.
+    bool asked() const { return wanted_; }
     // The languages in use whose dictionary was not found or could not be read (known once ready).
     QStringList missing() const;
 
@@ -66,6 +69,7 @@ private:
     QStringList languages_;
     std::shared_ptr<Loaded> loaded_; // what the last load() read; empty until it has ended
     bool loading_ = false;
+    bool wanted_ = false; // load() was asked for once
     quint64 loadGeneration_ = 0;
     QSet<QString> personal_;
     QSet<QString> skipped_;

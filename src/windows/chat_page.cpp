@@ -13,6 +13,7 @@
 #include "model/canned_replies.h"
 #include "model/ui_text.h"
 #include "service/server_config.h"
+#include "service/spell_checker.h"
 #include "windows/reply_picker.h"
 
 #include <QCursor>
@@ -416,6 +417,9 @@ bool ChatPage::eventFilter(QObject *watched, QEvent *event) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // The dictionaries are read when the operator first types, not for a console that only shows.
+        if (spell_ && !key->text().isEmpty())
+            spell_->load();
         if (key->key() == Qt::Key_K && modifiers == Qt::ControlModifier && replies_) {
             openReplyPicker(-1);
             return true;

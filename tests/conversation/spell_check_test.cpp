@@ -84,6 +84,10 @@ private slots:
     void cleanupTestCase() { sim.reset(); }
 
     void misspeltWordsAreUnderlinedAsTheOperatorTypes() {
+        // A box only filled (a draft shown) does not read the dictionaries: they are for typing.
+        box().setPlainText(QStringLiteral("helo"));
+        QVERIFY(!checker->asked());
+        box().clear();
         test::typeText(&box(), QStringLiteral("Здраствуйте, helo мир"));
         QTRY_VERIFY_WITH_TIMEOUT(checker->ready(), 30000);
         QTRY_COMPARE(underlined(), (QStringList{QStringLiteral("Здраствуйте"), QStringLiteral("helo")}));
@@ -99,6 +103,7 @@ private slots:
 
     void theContextMenuCorrectsAddsAndSkips() {
         box().setPlainText(QStringLiteral("Здраствуйте helo хелоу"));
+        checker->load(); // as the first key would
         QTRY_VERIFY_WITH_TIMEOUT(checker->ready(), 30000);
         QTRY_COMPARE(underlined().size(), 3);
 
