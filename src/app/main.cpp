@@ -15,7 +15,6 @@
 #include "windows/sign_in_window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QNetworkInformation>
 #include <QSettings>
@@ -120,7 +119,6 @@ int main(int argc, char **argv) {
     // change. A file that cannot be read is put aside and the library starts empty; when it cannot even
     // be put aside, nothing is written over it.
     const QString repliesPath = cannedRepliesPath();
-    const bool repliesFileExists = QFile::exists(repliesPath);
     const CannedRepliesLoad replies =
         loadCannedReplies(repliesPath, options.demo ? DemoServer::sampleReplies() : CannedReplies());
     state.Replies.set(replies.replies);
@@ -133,10 +131,6 @@ int main(int argc, char **argv) {
                                 .arg(error),
                             QMessageBox::Warning);
         });
-    }
-    if (!repliesFileExists && !replies.replies.isEmpty()) {
-        QString ignored;
-        saveCannedReplies(repliesPath, replies.replies, ignored);
     }
     if (!replies.error.isEmpty()) {
         const QString text =

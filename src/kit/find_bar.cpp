@@ -16,7 +16,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int kMargin = 6; // from the transcript's top and right edges, clear of its scroll bar
+constexpr int kMargin = 6;     // from the transcript's top and right edges
+constexpr int kScrollBar = 16; // the page's own scroll bar, which the bar stays clear of
 
 QToolButton *makeButton(QWidget *parent, const QString &name, const QString &glyph, const QString &title) {
     auto *button = new QToolButton(parent);
@@ -61,10 +62,7 @@ FindBar::FindBar(TranscriptView *view) : QFrame(view), view_(view) {
     connect(text, &QLineEdit::textChanged, this, [this] { find(false); });
     connect(previous, &QToolButton::clicked, this, [this] { find(true); });
     connect(next, &QToolButton::clicked, this, [this] { find(false); });
-    connect(shut, &QToolButton::clicked, this, [this] {
-        close();
-        emit closed();
-    });
+    connect(shut, &QToolButton::clicked, this, &FindBar::dismiss);
     view_->installEventFilter(this);
 }
 
@@ -81,18 +79,23 @@ void FindBar::close() {
     if (isHidden())
         return;
     hide();
+    clearFound();
+}
+
+void FindBar::dismiss() {
+    close();
+    emit closed();
+}
+
+void FindBar::clearFound() {
     count->clear();
     if (view_->hasPage())
         view_->page()->findText(QString()); // the highlights go
 }
 
 void FindBar::find(bool backward) {
-    if (text->text().isEmpty()) {
-        count->clear();
-        if (view_->hasPage())
-            view_->page()->findText(QString());
-        return;
-    }
+    if (text->text().isEmpty())
+        return clearFound();
     const QWebEnginePage::FindFlags flags =
         backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
     // The answer comes back for the text it was asked for; a newer one replaces it.
@@ -113,7 +116,7 @@ void FindBar::showResult(const QWebEngineFindTextResult &result) {
 
 void FindBar::place() {
     adjustSize();
-    move(view_->width() - width() - kMargin - 16, kMargin);
+    move(view_->width() - width() - kMargin - kScrollBar, kMargin);
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event) {
@@ -131,8 +134,7 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event) {
     if (watched == text && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {
-            close();
-            emit closed();
+            dismiss();
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

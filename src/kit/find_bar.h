@@ -39,6 +39,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The operator closed it: closed() gives the focus back.
+    void dismiss();
+    // No count and no highlights.
+    void clearFound();
     void find(bool backward);
     void showResult(const QWebEngineFindTextResult &result);
     void place();

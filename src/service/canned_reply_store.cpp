@@ -67,7 +67,10 @@ CannedRepliesLoad loadCannedReplies(const QString &path, const CannedReplies &sa
     CannedRepliesLoad load;
     QFile file(path);
     if (!file.exists()) {
+        // The first start: the samples are written at once, so that they are offered only this once.
         load.replies = samples;
+        if (QString ignored; !samples.isEmpty())
+            saveCannedReplies(path, samples, ignored);
         return load;
     }
     if (!file.open(QIODevice::ReadOnly))

@@ -20,8 +20,8 @@ struct CannedRepliesLoad {
     QString error;  // not empty: the file could not be used, and the library starts empty
     QString keptAs; // where a file that could not be used was put aside (empty if it could not be)
 };
-// Reads the file at `path`. A missing file gives `samples` (the demo's first start) or nothing; a
-// damaged or unreadable one is renamed beside itself, never overwritten.
+// Reads the file at `path`. A missing file gives `samples` (the demo's first start), written there at
+// once, or nothing; a damaged or unreadable one is renamed beside itself, never overwritten.
 CannedRepliesLoad loadCannedReplies(const QString &path, const CannedReplies &samples = {});
 // Writes the replies to `path` whole or not at all; false, with `error`, when it could not.
 bool saveCannedReplies(const QString &path, const CannedReplies &replies, QString &error);

@@ -72,6 +72,7 @@ private slots:
     void samplesOnlyWithoutAFile() {
         const CannedReplies samples = {kReplies.first()};
         QCOMPARE(loadCannedReplies(path, samples).replies, samples);
+        QCOMPARE(loadCannedReplies(path).replies, samples); // written at once, offered only this once
         QString error;
         QVERIFY(saveCannedReplies(path, {}, error));
         QCOMPARE(loadCannedReplies(path, samples).replies, CannedReplies());
