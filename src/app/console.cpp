@@ -66,6 +66,8 @@ Console::Console(const ServerConfig &config)
     QObject::connect(&poll, &PollCycle::visitorStatusChanged, form4.chatPage, &ChatPage::setVisitorStatus);
     QObject::connect(&poll, &PollCycle::exitReached, &form4, &TForm4::removeTrayIcon);
     QObject::connect(&poll, &PollCycle::updateApplied, &restore, &ConversationRestore::updateApplied);
+    // Nothing the operator opened over the chat page outlives the session.
+    QObject::connect(&session, &Session::signedOut, form4.chatPage, &ChatPage::closeTools);
     // The first update is asked for as soon as the operator is signed in, not a period later: the
     // lists fill as the main window appears.
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] {

@@ -383,6 +383,11 @@ void ChatPage::showBoxMenu(const QPoint &pos) {
     menu->popup(Memo1->viewport()->mapToGlobal(pos));
 }
 
+void ChatPage::closeTools() {
+    findBar->close();
+    replyPicker->hide();
+}
+
 void ChatPage::setReplies(const CannedRepliesModel *replies, std::function<QString()> operatorName) {
     replies_ = replies;
     operatorName_ = std::move(operatorName);

@@ -49,6 +49,9 @@ public:
     void setSpellChecker(SpellChecker *checker);
     SpellChecker *spellChecker() const { return spell_; }
 
+    // The find bar and the ready-answer picker close (the session they were opened in ended).
+    void closeTools();
+
     // Memo1's lines as the box displays them (wrapped rows count as lines).
     QStringList displayedLines() const;
     // The details pane from a conversation: name, phone, e-mail, comment and the visitor's data.

@@ -1,9 +1,11 @@
 // One console, several sessions in a row: what a new sign-in keeps of the last one, and that nothing
 // fetched for a session that has ended reaches the next one.
+#include "kit/find_bar.h"
 #include "kit/transcript_view.h"
 #include "support/console_rig.h"
 #include "windows/chat_page.h"
 #include "windows/dialogs_column.h"
+#include "windows/reply_picker.h"
 #include "windows/sign_in_window.h"
 #include "windows/visitors_page.h"
 
@@ -85,6 +87,17 @@ private slots:
 
     // The same operator signing in again finds the conversations with their drafts; another operator
     // starts from an empty console.
+    // A sign-out closes what the operator had open over the chat page: the next session starts
+    // without the last one's find bar or ready-answer picker.
+    void signOutClosesTheChatPageTools() {
+        page().findBar->open();
+        page().replyPicker->open({}, QString(), page().Memo1);
+        QVERIFY(page().findBar->isVisible() && page().replyPicker->isVisible());
+        signOut();
+        QVERIFY(page().findBar->isHidden());
+        QVERIFY(page().replyPicker->isHidden());
+    }
+
     void anotherOperatorStartsEmpty() {
         signOut();
         signInAs(ConsoleRig::kLogin, ConsoleRig::kPassword);
