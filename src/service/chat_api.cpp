@@ -89,9 +89,8 @@ QCoro::Task<PostResult> ChatApi::userOpen(qint32 userid) {
 QCoro::Task<PostResult> ChatApi::operatorMessage(qint32 userid, QString msg) {
     MultipartForm form = userForm(userid);
     form.addUtf8(QStringLiteral("msg"), msg);
-    // Never repeated by the network layer: a repeat would deliver the message twice.
-    co_return co_await client_.postOnce(client_.config().apiUrl(path("operator/message")), std::move(form),
-                                        session_.SessionId());
+    co_return co_await client_.post(client_.config().apiUrl(path("operator/message")), std::move(form),
+                                    session_.SessionId());
 }
 
 QCoro::Task<PostResult> ChatApi::userClose(qint32 userid) {

@@ -2,7 +2,6 @@
 
 #include "service/session_cookie.h"
 
-#include <QHttpMultiPart>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -37,19 +36,6 @@ QString headerText(const QNetworkReply &reply) {
     for (const auto &[name, value] : reply.rawHeaderPairs())
         lines.append(QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value));
     return lines.join(u'\n');
-}
-
-// The bytes of a multipart/form-data body with `boundary`, laid out as QHttpMultiPart lays them out.
-QByteArray multipartBody(const MultipartForm &form, const QByteArray &boundary) {
-    QByteArray body;
-    for (const FormField &field : form.fields()) {
-        body += "--" + boundary + "\r\n";
-        for (const auto &[name, value] : partHeaders(field))
-            body += name + ": " + value + "\r\n";
-        body += "\r\n" + partBody(field) + "\r\n";
-    }
-    body += "--" + boundary + "--\r\n";
-    return body;
 }
 
 // A request body that can be read once, front to back, and never rewound.
@@ -169,24 +155,13 @@ QCoro::Task<PostResult> ChatClient::post(QUrl url, MultipartForm form, std::opti
                                          CookieScope scope) {
     if (!isHttps(url))
         co_return notHttps(url);
-    const QNetworkRequest request = postRequest(url, sessionId, scope);
-    QHttpMultiPart *multi = form.toHttpMultiPart(nullptr);
-    QNetworkReply *reply = manager_.post(request, multi);
-    multi->setParent(reply); // the body lives as long as the reply that sends it
-    co_return co_await finish(reply);
-}
-
-QCoro::Task<PostResult> ChatClient::postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId) {
-    if (!isHttps(url))
-        co_return notHttps(url);
     // Qt repeats a post whose connection closed before any answer, once it has rewound the body. This
     // body cannot be rewound, and it is not copied into a buffer first (its length is known), so a
-    // repeat fails with ContentReSendError instead.
-    QNetworkRequest request = postRequest(url, sessionId, CookieScope::None);
+    // repeat fails with ContentReSendError instead: the server never acts on one post twice.
+    QNetworkRequest request = postRequest(url, sessionId, scope);
     const QByteArray boundary = "boundary_.oOo._" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const QByteArray body = multipartBody(form, boundary);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      "multipart/form-data; boundary=\"" + boundary + '"');
+    const QByteArray body = form.body(boundary);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, MultipartForm::contentType(boundary));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     request.setRawHeader("MIME-Version", "1.0");
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);

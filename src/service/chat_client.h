@@ -37,13 +37,11 @@ public:
     // A GET; never throws, the result tells how it ended. An answer that says or turns out to be
     // longer than `maxBytes` (when not negative) is aborted and fails as a malformed answer.
     QCoro::Task<PostResult> get(QUrl url, CookieScope scope = CookieScope::None, qint64 maxBytes = -1);
-    // A multipart POST with the given fields; `sessionId` set adds the session cookie line.
+    // A multipart POST with the given fields; `sessionId` set adds the session cookie line. The
+    // network layer never sends it a second time: its body cannot be rewound, so a connection lost
+    // before the answer fails the post instead of repeating it (no close, ban or message twice).
     QCoro::Task<PostResult> post(QUrl url, MultipartForm form, std::optional<QString> sessionId,
                                  CookieScope scope = CookieScope::None);
-    // Like post, but the network layer never sends it a second time: its body cannot be rewound, so
-    // a connection lost before the answer fails the post instead of repeating it (a message must not
-    // reach the visitor twice).
-    QCoro::Task<PostResult> postOnce(QUrl url, MultipartForm form, std::optional<QString> sessionId);
 
     QNetworkRequest makeRequest(const QUrl &url, CookieScope scope) const;
 

@@ -1,8 +1,5 @@
 #include "service/multipart_form.h"
 
-#include <QHttpMultiPart>
-#include <QHttpPart>
-
 namespace velmora {
 
 MultipartForm &MultipartForm::addPlain(const QString &name, const QString &value) {
@@ -15,16 +12,20 @@ MultipartForm &MultipartForm::addUtf8(const QString &name, const QString &value)
     return *this;
 }
 
-QHttpMultiPart *MultipartForm::toHttpMultiPart(QObject *parent) const {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+QByteArray MultipartForm::body(const QByteArray &boundary) const {
+    QByteArray body;
     for (const FormField &field : fields_) {
-        QHttpPart part;
+        body += "--" + boundary + "\r\n";
         for (const auto &[name, value] : partHeaders(field))
-            part.setRawHeader(name, value);
-        part.setBody(partBody(field));
-        multi->append(part);
+            body += name + ": " + value + "\r\n";
+        body += "\r\n" + partBody(field) + "\r\n";
     }
-    return multi;
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray MultipartForm::contentType(const QByteArray &boundary) {
+    return "multipart/form-data; boundary=\"" + boundary + '"';
 }
 
 QByteArray latin1OrQuestionMark(const QString &value) {

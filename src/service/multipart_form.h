@@ -4,9 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QHttpMultiPart;
-class QObject;
-
 namespace velmora {
 
 // One field of a multipart form post.
@@ -25,8 +22,10 @@ public:
     const QList<FormField> &fields() const { return fields_; }
     bool isEmpty() const { return fields_.isEmpty(); }
 
-    // The multipart body Qt sends; owned by `parent`.
-    QHttpMultiPart *toHttpMultiPart(QObject *parent) const;
+    // The multipart/form-data body of these fields between delimiters made of `boundary` (which must
+    // not occur in any value: a random one does not), and the Content-Type header that names it.
+    QByteArray body(const QByteArray &boundary) const;
+    static QByteArray contentType(const QByteArray &boundary);
 
 private:
     QList<FormField> fields_;

@@ -1,4 +1,4 @@
-// Any field values, put through the form encoder and the body Qt sends, come back out of a multipart
+// Any field values, put through the form encoder and the body the console sends, come back out of a multipart
 // parser as exactly the fields that went in: same count, order, names, part headers and values. No
 // value adds a part, a delimiter or a header line, and a quoted-printable body is printable ASCII in
 // lines of at most 76 characters.
@@ -6,16 +6,12 @@
 #include "sim/recorded_request.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QUuid>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 using namespace velmora;
 
@@ -25,23 +21,6 @@ namespace {
     std::fprintf(stderr, "property broken: %s\n", what);
     std::abort();
 }
-
-// Keeps the body and content type of the post it is asked to make instead of sending it.
-class CapturingManager : public QNetworkAccessManager {
-public:
-    QByteArray contentType;
-    QByteArray body;
-
-protected:
-    QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *outgoing) override {
-        contentType = request.header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (outgoing && !outgoing->isOpen())
-            outgoing->open(QIODevice::ReadOnly);
-        body = outgoing ? outgoing->readAll() : QByteArray();
-        // Nothing goes out: a request of a scheme no backend serves fails on its own.
-        return QNetworkAccessManager::createRequest(GetOperation, QNetworkRequest(QUrl("none:")), nullptr);
-    }
-};
 
 const char *const kNames[] = {"csrf_token", "login", "password", "usersmsgtime", "userid", "msg", "status"};
 
@@ -103,14 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             form.addPlain(name, consumeValue(input));
     }
 
-    static CapturingManager manager;
-    std::unique_ptr<QHttpMultiPart> multi(form.toHttpMultiPart(nullptr));
-    std::unique_ptr<QNetworkReply> reply(manager.post(QNetworkRequest(QUrl("none:")), multi.get()));
-
-    const QByteArray delimiter = "--" + multi->boundary();
-    if (manager.body.count(delimiter) != form.fields().size() + 1)
+    const QByteArray boundary = "boundary_.oOo._" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const QByteArray body = form.body(boundary);
+    if (body.count("--" + boundary) != form.fields().size() + 1)
         fail("a value added or removed a delimiter");
-    const QList<chatsim::RecordedPart> parts = chatsim::parseFormBody(manager.contentType, manager.body);
+    const QList<chatsim::RecordedPart> parts =
+        chatsim::parseFormBody(MultipartForm::contentType(boundary), body);
     if (parts.size() != form.fields().size())
         fail("the body does not read back to the same number of parts");
     for (qsizetype i = 0; i < parts.size(); ++i) {

@@ -2,6 +2,10 @@
 
 #include <QTcpServer>
 
+#include <functional>
+
+#include <functional>
+
 using namespace velmora;
 using velmora::test::SimFixture;
 
@@ -25,6 +29,8 @@ private slots:
     void plainHttpIsNeverSent();
     void failureKinds_data();
     void failureKinds();
+    void aDroppedPostIsSentOnce_data();
+    void aDroppedPostIsSentOnce();
 
 private:
     std::unique_ptr<SimFixture> fx;
@@ -101,7 +107,7 @@ void ChatClientTest::plainHttpIsNeverSent() {
     QVERIFY2(token.error.startsWith(QStringLiteral("not an https address")), qPrintable(token.error));
     QVERIFY(!QCoro::waitFor(fx->api->userClose(101)).ok());
     QCOMPARE(QCoro::waitFor(fx->api->keepOnline()).body, QByteArray());
-    QVERIFY(!QCoro::waitFor(fx->client->postOnce(QUrl(http + "/api-chat/operator/message"), {}, {})).ok());
+    QVERIFY(!QCoro::waitFor(fx->client->post(QUrl(http + "/api-chat/operator/message"), {}, {})).ok());
     QVERIFY(!QCoro::waitFor(fx->api->download(QUrl(http + "/files/avatar/3.jpg"), 1 << 20)).ok());
     QCoreApplication::processEvents();
     QVERIFY(!listener.hasPendingConnections());
@@ -152,6 +158,52 @@ void ChatClientTest::failureKinds() {
         QCOMPARE(posted.ok(), kind == FailureKind::None || kind == FailureKind::MalformedAnswer);
     }
     fx->sim.releaseHeld();
+}
+
+using ApiCall = std::function<QCoro::Task<PostResult>(ChatApi &)>;
+Q_DECLARE_METATYPE(ApiCall)
+
+void ChatClientTest::aDroppedPostIsSentOnce_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<ApiCall>("call");
+    const auto row = [](const char *path, ApiCall call) {
+        QTest::newRow(path) << QString::fromLatin1(path) << call;
+    };
+    row("operator/update", [](ChatApi &api) { return api.update(QStringLiteral("0")); });
+    row("keep-online", [](ChatApi &api) { return api.keepOnline(); });
+    row("keep-away", [](ChatApi &api) { return api.keepAway(); });
+    row("operator-typing", [](ChatApi &api) { return api.operatorTyping(101, QStringLiteral("1")); });
+    row("user/status", [](ChatApi &api) { return api.userStatus(101); });
+    row("user/open", [](ChatApi &api) { return api.userOpen(102); });
+    row("operator/message",
+        [](ChatApi &api) { return api.operatorMessage(101, QStringLiteral("Добрый день")); });
+    row("user/close", [](ChatApi &api) { return api.userClose(101); });
+    row("ban", [](ChatApi &api) { return api.ban(101, QStringLiteral("1"), QStringLiteral("спам")); });
+    row("saveusercomment.php",
+        [](ChatApi &api) { return api.saveUserComment(101, QStringLiteral("Ира"), {}, {}, {}); });
+    row("deletesite.php", [](ChatApi &api) { return api.deleteSite(12); });
+    row("user/redirect", [](ChatApi &api) { return api.redirect(101, 5); });
+    row("logout", [](ChatApi &api) { return api.logout(); });
+    row("login", [](ChatApi &api) {
+        return api.login(SimFixture::kLogin, SimFixture::kPassword, QStringLiteral("token"), false);
+    });
+}
+
+// The network layer sends a post again by itself when the connection it reused closed before any
+// answer. No post may be repeated (a close, a ban or a message acted on twice; an update asked for
+// several times a tick): each reaches the server once and fails as a lost connection.
+void ChatClientTest::aDroppedPostIsSentOnce() {
+    QFETCH(QString, path);
+    QFETCH(ApiCall, call);
+    QVERIFY(fx->signIn());
+    // Warm connections to both hosts: the case in which a client may silently send again.
+    QVERIFY(QCoro::waitFor(fx->api->keepOnline()).ok());
+    QVERIFY(QCoro::waitFor(fx->api->redirect(103, 3)).status != 0);
+    fx->sim.clearRequests();
+    fx->sim.setFault(path, chatsim::Fault::Drop, 1);
+    const PostResult result = QCoro::waitFor(call(*fx->api));
+    QCOMPARE(result.failure, FailureKind::Transport);
+    QCOMPARE(fx->sim.requestsTo(path).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(ChatClientTest)
