@@ -120,14 +120,16 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments, const ServerConfi
         }
         result.config.*host.field = value;
     }
-    if (parser.isSet(caOption)) {
-        const QString file = parser.value(caOption);
-        if (!QFileInfo(file).isReadable()) {
-            result.error = QStringLiteral("--ca-file: cannot read \"%1\"").arg(file);
-            return result;
-        }
-        result.config.caFile = file;
+    // A CA file named on the command line or in the settings must be readable: without it every
+    // request would fail as untrusted, far from the cause.
+    const bool caGiven = parser.isSet(caOption);
+    const QString caFile = caGiven ? parser.value(caOption) : result.config.caFile;
+    if (!caFile.isEmpty() && !QFileInfo(caFile).isReadable()) {
+        result.error = QStringLiteral("%1: cannot read \"%2\"")
+                           .arg(caGiven ? QStringLiteral("--ca-file") : QStringLiteral("tls/caFile"), caFile);
+        return result;
     }
+    result.config.caFile = caFile;
 
     const bool languageGiven = parser.isSet(languageOption);
     result.language = languageGiven ? parser.value(languageOption) : storedLanguage;
@@ -140,6 +142,48 @@ LaunchOptions parseLaunchOptions(const QStringList &arguments, const ServerConfi
         return result;
     }
     return result;
+}
+
+QStringList withoutToolkitOptions(const QStringList &arguments) {
+    // The options QGuiApplication and QApplication take, with one dash or two; those of the first
+    // list take the next argument as their value unless it is given with "=".
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("qmljsdebugger")};
+    static const QStringList withoutValue = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                             QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                             QStringLiteral("sync")};
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(u'-')) {
+            ours.append(argument);
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(u'=');
+        if (equals >= 0)
+            name.truncate(equals);
+        if (withValue.contains(name)) {
+            if (equals < 0)
+                ++i; // its value
+        } else if (!withoutValue.contains(name) || equals >= 0) {
+            ours.append(argument);
+        }
+    }
+    return ours;
 }
 
 } // namespace velmora

@@ -36,6 +36,10 @@ QString languageFromSettings(QSettings &settings);
 LaunchOptions parseLaunchOptions(const QStringList &arguments, const ServerConfig &base,
                                  const QString &storedLanguage = QString());
 
+// The arguments without the toolkit's own options (-platform offscreen, -style=fusion, --display :1,
+// ...) and their values: what is left is ours alone, parsed before the toolkit (and a display) starts.
+QStringList withoutToolkitOptions(const QStringList &arguments);
+
 // An https URL with a host and nothing after it but an optional port and "/"; empty when good.
 QString checkHostUrl(const QString &option, const QString &value);
 

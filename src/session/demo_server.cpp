@@ -42,7 +42,9 @@ QString DemoServer::consoleHost() const {
 QString DemoServer::start() {
     const QString program = findExecutable();
     if (program.isEmpty())
-        return QStringLiteral("The demo server velmora-chat-sim was not found beside the console.");
+        return QStringLiteral(
+            "The demo server velmora-chat-sim was not found beside the console or on the PATH; "
+            "install the package velmora-demo.");
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef Q_OS_LINUX

@@ -26,9 +26,10 @@ public:
     static inline const QString kDemoPassword = QStringLiteral("demo");
     // The ready answers the demo offers on its first start, for the operator to try.
     static CannedReplies sampleReplies();
+    // The simulator beside the console, in the build tree or on the PATH; empty when not installed.
+    static QString findExecutable();
 
 private:
-    static QString findExecutable();
     std::unique_ptr<QProcess> process_;
     QString apiHost_;
     QString caFile_;

@@ -168,6 +168,35 @@ private slots:
             parseLaunchOptions({"velmora", "--api-host", "https://from.option"}, fromSettings);
         QCOMPARE(options.config.apiHost, QStringLiteral("https://from.option"));
         QCOMPARE(options.config.caFile, file.fileName());
+
+        // A CA file in the settings that cannot be read is named as the setting.
+        ServerConfig missing = fromSettings;
+        missing.caFile = QStringLiteral("/nonexistent/ca.pem");
+        QCOMPARE(parseLaunchOptions({"velmora"}, missing).error,
+                 QStringLiteral("tls/caFile: cannot read \"/nonexistent/ca.pem\""));
+        // The command line's own file stands in for it.
+        QVERIFY(parseLaunchOptions({"velmora", "--ca-file", file.fileName()}, missing).error.isEmpty());
+    }
+
+    // The toolkit's options are left to it; ours stay, whatever their place.
+    void toolkitOptionsSetAside_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("ours");
+        QTest::newRow("none") << QStringList{"--help"} << QStringList{"--help"};
+        QTest::newRow("platform with its value")
+            << QStringList{"-platform", "offscreen", "--demo"} << QStringList{"--demo"};
+        QTest::newRow("two dashes and =") << QStringList{"--style=fusion", "--language", "en", "-reverse"}
+                                          << QStringList{"--language", "en"};
+        QTest::newRow("display before ours")
+            << QStringList{"-display", ":3", "--api-host", "https://a.example"}
+            << QStringList{"--api-host", "https://a.example"};
+        QTest::newRow("an unknown option stays, to be refused")
+            << QStringList{"-bogus", "--platformx"} << QStringList{"-bogus", "--platformx"};
+    }
+    void toolkitOptionsSetAside() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, ours);
+        QCOMPARE(withoutToolkitOptions(QStringList{"velmora"} + arguments), QStringList{"velmora"} + ours);
     }
 };
 
