@@ -15,6 +15,7 @@ struct Preferences {
     bool spellCheck = true;           // the message box underlines misspelt words
     bool spellRussian = true;         // ... checked against the Russian dictionary
     bool spellEnglish = true;         // ... and the English one (operators mix both)
+    bool autostart = true;            // the console starts with the operator's desktop session
 
     bool operator==(const Preferences &) const = default;
 };

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace velmora {
 
 QString autostartTitle(const QString &fileName) {
@@ -133,6 +135,44 @@ bool writeAutostart(const QString &title, const QString &executablePath) {
         QFile::remove(older);
     return true;
 #endif
+}
+
+bool removeAutostart(const QString &title) {
+    if (title.isEmpty() || title.contains(u'/') || title.contains(u'\\'))
+        return false;
+#ifdef Q_OS_WIN
+    QSettings run(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"),
+                  QSettings::NativeFormat);
+    run.remove(title);
+    run.sync();
+    return run.status() == QSettings::NoError;
+#else
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/autostart");
+    const QString entry = dir + u'/' + autostartFileName();
+    const QString older = dir + u'/' + title + QStringLiteral(".desktop");
+    if (older != entry && startsProgramTitled(older, title))
+        QFile::remove(older);
+    return !QFile::exists(entry) || QFile::remove(entry);
+#endif
+}
+
+void followAutostartPreference(PreferencesModel &preferences, const QString &executablePath) {
+    const QString title = autostartTitle(executablePath);
+    const auto apply = [title, executablePath](bool on) {
+        if (on)
+            writeAutostart(title, executablePath);
+        else
+            removeAutostart(title);
+    };
+    apply(preferences.value().autostart);
+    auto applied = std::make_shared<bool>(preferences.value().autostart);
+    QObject::connect(&preferences, &PreferencesModel::changed, &preferences, [&preferences, apply, applied] {
+        if (preferences.value().autostart == *applied)
+            return;
+        *applied = preferences.value().autostart;
+        apply(*applied);
+    });
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/preferences.h"
+
 #include <QString>
 
 namespace velmora {
@@ -22,5 +24,13 @@ QString autostartFileName();
 // console wrote there as <title>.desktop for a program of the same name is removed, so the console
 // never starts twice. Every start writes it again. Returns whether it was written.
 bool writeAutostart(const QString &title, const QString &executablePath);
+
+// Takes away what writeAutostart wrote for `title` (and an older console's entry for it); true when
+// nothing of it is left.
+bool removeAutostart(const QString &title);
+
+// Writes or removes the entry for `executablePath` now, as the operator's autostart preference says,
+// and again whenever it changes. Every start writes the entry again, so a moved program is followed.
+void followAutostartPreference(PreferencesModel &preferences, const QString &executablePath);
 
 } // namespace velmora

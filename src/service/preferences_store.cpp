@@ -49,6 +49,7 @@ Preferences readPreferences(QSettings &settings) {
     read.spellCheck = readBool(settings, QStringLiteral("spellCheck"), defaults.spellCheck);
     read.spellRussian = readBool(settings, QStringLiteral("spellRussian"), defaults.spellRussian);
     read.spellEnglish = readBool(settings, QStringLiteral("spellEnglish"), defaults.spellEnglish);
+    read.autostart = readBool(settings, QStringLiteral("autostart"), defaults.autostart);
     settings.endGroup();
     return read;
 }
@@ -63,6 +64,7 @@ void writePreferences(QSettings &settings, const Preferences &preferences) {
     settings.setValue(QStringLiteral("spellCheck"), preferences.spellCheck);
     settings.setValue(QStringLiteral("spellRussian"), preferences.spellRussian);
     settings.setValue(QStringLiteral("spellEnglish"), preferences.spellEnglish);
+    settings.setValue(QStringLiteral("autostart"), preferences.autostart);
     settings.endGroup();
     settings.sync();
 }

@@ -181,11 +181,19 @@ void TForm4::buildTrayMenu() {
         ->setObjectName(QStringLiteral("ShowForm4"));
     PopupMenu1->addAction(tr("Скрыть"), this, &TForm4::HideForm4Click)
         ->setObjectName(QStringLiteral("HideForm4"));
+    // The preferences are also reached without a tray (many desktops have none): Ctrl+, in the main
+    // window, and its context menu.
+    auto *preferences = new QAction(tr("Настройки"), this);
+    preferences->setObjectName(QStringLiteral("Preferences1"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setShortcutContext(Qt::WindowShortcut);
+    connect(preferences, &QAction::triggered, this, &TForm4::showPreferences);
+    PopupMenu1->addAction(preferences);
+    addAction(preferences);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(tr("Выход", "tray: ends the program"), this, &TForm4::Exit1Click)
         ->setObjectName(QStringLiteral("Exit1"));
-    PopupMenu1->addAction(tr("Настройки"), this, &TForm4::showPreferences)
-        ->setObjectName(QStringLiteral("Preferences1"));
 }
 
 } // namespace velmora

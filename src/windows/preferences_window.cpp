@@ -59,6 +59,9 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     sendKey->addItem(tr("Ctrl+Enter"), false);
     sendKey->addItem(tr("Enter (Shift+Enter - новая строка)"), true);
 
+    autostart = new QCheckBox(tr("Запускать при входе в систему"), this);
+    autostart->setObjectName(QStringLiteral("autostart"));
+
     spellCheck = new QCheckBox(tr("Проверять орфографию"), this);
     spellCheck->setObjectName(QStringLiteral("spellCheck"));
     spellRussian = new QCheckBox(tr("Русский"), this);
@@ -83,6 +86,7 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     form->addRow(spellCheck);
     form->addRow(tr("Словари"), dictionaries);
     form->addRow(spellNote);
+    form->addRow(autostart);
     auto *close = new QPushButton(tr("Закрыть"), this);
     close->setObjectName(QStringLiteral("close"));
     auto *buttons = new QHBoxLayout;
@@ -100,7 +104,7 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
     connect(notifications, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     connect(reminder, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
     connect(sendKey, &QComboBox::currentIndexChanged, this, &PreferencesWindow::apply);
-    for (QCheckBox *box : {spellCheck, spellRussian, spellEnglish})
+    for (QCheckBox *box : {spellCheck, spellRussian, spellEnglish, autostart})
         connect(box, &QCheckBox::toggled, this, &PreferencesWindow::apply);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(&preferences_, &PreferencesModel::changed, this, &PreferencesWindow::showValues);
@@ -109,6 +113,10 @@ PreferencesWindow::PreferencesWindow(PreferencesModel &preferences, QWidget *par
 void PreferencesWindow::addSection(QWidget *section) {
     section->setParent(this);
     sections_->addWidget(section);
+}
+
+void PreferencesWindow::hideAutostart() {
+    autostart->hide();
 }
 
 void PreferencesWindow::setMissingDictionaries(const QStringList &missing) {
@@ -137,6 +145,7 @@ void PreferencesWindow::showValues() {
     spellEnglish->setChecked(value.spellEnglish);
     spellRussian->setEnabled(value.spellCheck);
     spellEnglish->setEnabled(value.spellCheck);
+    autostart->setChecked(value.autostart);
     showing_ = false;
 }
 
@@ -152,6 +161,7 @@ void PreferencesWindow::apply() {
     value.spellCheck = spellCheck->isChecked();
     value.spellRussian = spellRussian->isChecked();
     value.spellEnglish = spellEnglish->isChecked();
+    value.autostart = autostart->isChecked();
     spellRussian->setEnabled(value.spellCheck);
     spellEnglish->setEnabled(value.spellCheck);
     volume->setEnabled(value.chime);

@@ -26,10 +26,13 @@ public:
     QCheckBox *spellCheck;    // the message box's spell check
     QCheckBox *spellRussian;  // ... with the Russian dictionary
     QCheckBox *spellEnglish;  // ... with the English one
+    QCheckBox *autostart;     // start with the desktop session
     QLabel *spellNote;        // which dictionary is missing, when one is
 
     // Says which dictionaries in use could not be found (`missing`, e.g. "ru_RU"); none: says nothing.
     void setMissingDictionaries(const QStringList &missing);
+    // The demo never registers itself to start with the session: the choice is not offered.
+    void hideAutostart();
 
     // Adds `section` under the choices (the ready answers' editor).
     void addSection(QWidget *section);

@@ -121,6 +121,35 @@ private slots:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\nExec=\"/usr/bin/velmora\"\n")));
     }
+
+    // Every start writes the entry while the preference is on (a moved program is followed); turning
+    // it off takes the entry away, an older console's one too, and turning it on brings it back.
+    void followsThePreference() {
+        QDir(autostartDir()).removeRecursively();
+        const QString entry = autostartDir() + QStringLiteral("/io.github.velmora.velmora.desktop");
+        PreferencesModel preferences;
+        followAutostartPreference(preferences, QStringLiteral("/usr/bin/velmora"));
+        QVERIFY(QFile::exists(entry));
+
+        QFile older(autostartDir() + QStringLiteral("/velmora.desktop"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("[Desktop Entry]\nType=Application\nExec=/usr/local/bin/velmora\n");
+        older.close();
+        Preferences value = preferences.value();
+        value.autostart = false;
+        preferences.set(value);
+        QCOMPARE(QDir(autostartDir()).entryList(QDir::Files), QStringList());
+
+        // A start with the preference off writes nothing.
+        PreferencesModel stored;
+        stored.set(value);
+        followAutostartPreference(stored, QStringLiteral("/usr/bin/velmora"));
+        QVERIFY(!QFile::exists(entry));
+
+        value.autostart = true;
+        preferences.set(value);
+        QVERIFY(QFile::exists(entry));
+    }
 };
 
 QTEST_GUILESS_MAIN(AutostartTest)

@@ -515,7 +515,7 @@ private slots:
         QTRY_VERIFY(form->PopupMenu1->isVisible());
         QCOMPARE(form->PopupMenu1->pos(), QCursor::pos());
         QCOMPARE(menuCaptions(form->PopupMenu1),
-                 QStringList({"Показать", "Скрыть", "-", "Выход", "Настройки"}));
+                 QStringList({"Показать", "Скрыть", "Настройки", "-", "Выход"}));
         form->PopupMenu1->hide();
         form->TrayMessage(QSystemTrayIcon::DoubleClick);
         QVERIFY(!form->isVisible());

@@ -22,9 +22,12 @@ class PreferencesWindowTest : public QObject {
     PreferencesWindow *open() {
         QMenu *menu = rig->form4().PopupMenu1;
         const QList<QAction *> actions = menu->actions();
-        // The new item comes last, below the menu's own.
-        [&] { QCOMPARE(actions.last()->text(), QStringLiteral("Настройки")); }();
-        actions.last()->trigger();
+        // Above the quit, which stays last.
+        QStringList texts;
+        for (const QAction *action : actions)
+            texts << action->text();
+        [&] { QCOMPARE(texts, QStringList({"Показать", "Скрыть", "Настройки", "", "Выход"})); }();
+        actions[2]->trigger();
         return rig->form4().findChild<PreferencesWindow *>();
     }
 
@@ -72,6 +75,25 @@ private slots:
         window->close();
         QCOMPARE(open(), window);
         QTRY_VERIFY(window->isVisible());
+    }
+
+    // Without a tray the preferences are reached from the main window: Ctrl+, and its context menu.
+    void reachableWithoutATray() {
+        TForm4 &window = rig->form4();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+        PreferencesWindow *preferences = window.findChild<PreferencesWindow *>();
+        QVERIFY(preferences);
+        QTRY_VERIFY(preferences->isVisible());
+        QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(window.actions().contains(window.PopupMenu1->actions()[2]));
+
+        // Its choice to start with the session.
+        QVERIFY(preferences->autostart->isChecked());
+        preferences->autostart->setChecked(false);
+        QVERIFY(!rig->state().Preferences.value().autostart);
     }
 
     // The spell check's choices reach the console's checker; a dictionary that is not there is said

@@ -58,19 +58,13 @@ private slots:
     void init() { forgetEverything(); }
     void cleanup() { closeMessages(); }
 
-    // Every creation of the main window writes the entry again, its name inside by the title rule.
-    void autostartEntryIsWrittenAtEveryStart() {
-        // The executable "start_up_test": the name up to its first dot, the first letter as it is.
+    // The window alone registers nothing: the start decides, after reading the operator's choice,
+    // and the demo never does.
+    void theMainWindowWritesNoAutostartEntry() {
         const QString path = autostartFile();
-        for (int start = 0; start < 2; ++start) {
-            QFile::remove(path);
-            Console console;
-            QFile file(path);
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-            const QString text = QString::fromUtf8(file.readAll());
-            QVERIFY(text.contains(QStringLiteral("\nName=start_up_test\n")));
-            QVERIFY(text.contains(QCoreApplication::applicationFilePath()));
-        }
+        QFile::remove(path);
+        Console console;
+        QVERIFY(!QFile::exists(path));
     }
 
     void nothingStoredShowsTheSignInWindowWithoutARequest() {
