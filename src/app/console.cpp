@@ -31,6 +31,7 @@ Console::Console(const ServerConfig &config)
       keys(form4, *form4.dialogsColumn, state.Conversations), reminders(state, *form4.dialogsColumn, form4),
       notifier(state, form4), launcher(kDesktopId) {
     form4.followSession(sessionFlows);
+    signInScreen.setMainWindow(&form4);
     form4.chatPage->setReplies(&state.Replies, [this] { return session.OperatorName(); });
     form4.chatPage->setSpellChecker(&spell);
     const auto applySpelling = [this] {
@@ -66,8 +67,20 @@ Console::Console(const ServerConfig &config)
     QObject::connect(&poll, &PollCycle::visitorStatusChanged, form4.chatPage, &ChatPage::setVisitorStatus);
     QObject::connect(&poll, &PollCycle::exitReached, &form4, &TForm4::removeTrayIcon);
     QObject::connect(&poll, &PollCycle::updateApplied, &restore, &ConversationRestore::updateApplied);
-    // Nothing the operator opened over the chat page outlives the session.
+    // Nothing of the session outlives its sign-out: no tool over the chat page, no notice, reminder or
+    // notification, no count on the launcher (the conversations and their drafts stay for the same
+    // operator's next sign-in).
     QObject::connect(&session, &Session::signedOut, form4.chatPage, &ChatPage::closeTools);
+    QObject::connect(&session, &Session::signedOut, &form4, [this] {
+        hidePopups();
+        reminders.setPaused(true);
+        notifier.withdrawAll();
+        launcher.setCount(0);
+    });
+    QObject::connect(&session, &Session::accepted, &form4, [this] {
+        reminders.setPaused(false);
+        launcher.setCount(state.Conversations.unreadCount());
+    });
     // The first update is asked for as soon as the operator is signed in, not a period later: the
     // lists fill as the main window appears.
     QObject::connect(&form4, &TForm4::pollCycleStartRequested, &poll, [this] {
@@ -92,9 +105,13 @@ Console::Console(const ServerConfig &config)
                      &LauncherEntry::setCount);
 }
 
-void Console::forgetOperator() {
+void Console::hidePopups() {
     for (QWidget *popup : std::initializer_list<QWidget *>{&form6, &form5, &form7})
         popup->hide();
+}
+
+void Console::forgetOperator() {
+    hidePopups();
     state.Conversations.clear();
     state.Visitors.clear();
     state.Operators.clear();

@@ -57,6 +57,8 @@ struct Console {
     LauncherEntry launcher;      // the unread count on the desktop's launcher entry
 
 private:
+    // The notice, the operator picker and the visitor card go.
+    void hidePopups();
     // Another operator signed in: nothing of the last one stays.
     void forgetOperator();
 };

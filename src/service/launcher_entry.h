@@ -19,6 +19,7 @@ public:
     QString objectPath() const;
     // The entry shows `count` (none at zero); the desktop is told only of a change.
     void setCount(int count);
+    int count() const { return count_; }
 
 private:
     QString appUri_;

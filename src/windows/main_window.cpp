@@ -4,7 +4,6 @@
 #include "kit/message_box.h"
 #include "kit/pictures.h"
 #include "model/ui_text.h"
-#include "service/autostart.h"
 #include "service/product.h"
 #include "service/spell_checker.h"
 #include "session/session.h"
@@ -76,9 +75,6 @@ TForm4::~TForm4() {
 void TForm4::FormCreate() {
     session_.reset();
 
-    const QString executable = QCoreApplication::applicationFilePath();
-    writeAutostart(autostartTitle(executable), executable);
-
     PageControl1->setCurrentWidget(TabSheet3);
 
     // The category menu's icons come from the header's stores; item 0 has none.
@@ -100,6 +96,8 @@ void TForm4::FormCreate() {
 
     tray_ = new TrayIcon(state_.Conversations, state_.Connection, this);
     connect(tray_, &QSystemTrayIcon::activated, this, &TForm4::TrayMessage);
+    connect(&session_, &Session::signedOut, tray_, [this] { tray_->setCounting(false); });
+    connect(&session_, &Session::accepted, tray_, [this] { tray_->setCounting(true); });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         tray_->show();
     hide();
@@ -132,6 +130,9 @@ void TForm4::TrayMessage(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void TForm4::showInFront() {
+    // After "Выход" only a new sign-in brings the window back (a late notification or notice cannot).
+    if (session_.SignedOut())
+        return;
     show();
     raise();
     activateWindow();
@@ -141,6 +142,8 @@ void TForm4::showPreferences() {
     if (!preferences_) {
         preferences_ = new PreferencesWindow(state_.Preferences, this);
         preferences_->addSection(new CannedRepliesEditor(state_.Replies, state_.Sites));
+        if (!autostartOffered_)
+            preferences_->hideAutostart();
         if (SpellChecker *spell = chatPage->spellChecker()) {
             const auto note = [this, spell] { preferences_->setMissingDictionaries(spell->missing()); };
             note();
@@ -269,6 +272,8 @@ void TForm4::Panel14Click(qint32 id) {
 }
 
 void TForm4::showConversation(qint32 id) {
+    if (session_.SignedOut())
+        return; // a notification of the ended session: its conversation stays as it was
     TrayMessage(QSystemTrayIcon::Trigger);
     if (state_.Conversations.find(id))
         Panel14Click(id);

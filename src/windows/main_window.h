@@ -141,7 +141,9 @@ public slots:
     void ShowForm4Click();  // shows the window in front
     void HideForm4Click();  // hides the window; the tray icon stays
     void showPreferences(); // "Настройки" in the tray menu: the preferences window in front
-    void Exit1Click();      // lets the window close and closes it
+    // Whether the preferences offer to start with the session (not in the demo).
+    void setAutostartOffered(bool offered) { autostartOffered_ = offered; }
+    void Exit1Click(); // lets the window close and closes it
 
 signals:
     void signOutRequested();        // "Выход" in the left column
@@ -172,6 +174,7 @@ private:
     AvatarLoader &avatars_;
     TrayIcon *tray_ = nullptr;
     PreferencesWindow *preferences_ = nullptr; // made when first asked for
+    bool autostartOffered_ = true;
     QPointer<TForm6> notice_;
     QPointer<TForm5> picker_;
 };

@@ -2,6 +2,7 @@
 
 #include "document/transcript_markup.h"
 #include "model/app_state.h"
+#include "model/conversation_entry.h"
 #include "service/notification_policy.h"
 #include "service/product.h"
 #include "windows/attention.h"
@@ -40,7 +41,7 @@ void Notifier::visitorWrote(qint32 id, const TranscriptMessages &arrived) {
     if (!entry)
         return;
     Posting &posting = postings_[id];
-    posting.next = visitorNotification(entry->name, entry->urlto, newestVisitorLine(arrived));
+    posting.next = visitorNotification(dialogDisplayName(*entry), entry->urlto, newestVisitorLine(arrived));
     if (!posting.inFlight)
         post(id);
 }
@@ -85,6 +86,12 @@ void Notifier::withdraw(qint32 id) {
     if (it->serverId != 0 && !it->inFlight)
         service_.close(it->serverId);
     postings_.erase(it);
+}
+
+void Notifier::withdrawAll() {
+    for (const qint32 id : postings_.keys())
+        withdraw(id);
+    lastFallback_ = 0;
 }
 
 void Notifier::answer(quint32 serverId) {

@@ -21,6 +21,8 @@ public:
     Notifier(AppState &state, TForm4 &window, QObject *parent = nullptr);
 
     DesktopNotifications &service() { return service_; }
+    // Takes back every notification (the session ended: none may bring its conversations back).
+    void withdrawAll();
 
 private:
     // What the operator sees of conversation `id`, or nothing while they look at the window.

@@ -30,7 +30,17 @@ void ReminderFlow::follow(qint32 id) {
     check();
 }
 
+void ReminderFlow::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused)
+        timer_.stop();
+    else
+        check();
+}
+
 void ReminderFlow::check() {
+    if (paused_)
+        return;
     WaitingVisitors &waiting = state_.Waiting;
     const int reminder = state_.Preferences.value().reminderSeconds;
     if (reminder <= 0 || !waiting.anyWaiting()) {

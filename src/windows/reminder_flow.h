@@ -21,6 +21,8 @@ public:
     void setNotice(TForm6 *notice);
     // Brings the rows and reminders up to the clock (the timer does it each second).
     void check();
+    // While paused (no session) nobody is reminded of anything; resuming checks at once.
+    void setPaused(bool paused);
 
 private:
     void follow(qint32 id);
@@ -30,6 +32,7 @@ private:
     QWidget &window_;
     QTimer timer_;
     qint32 noticeFor_ = 0; // the conversation the notice was last raised for
+    bool paused_ = false;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace velmora {
 
@@ -45,24 +46,21 @@ SignInScreen::SignInScreen(SessionController &session, QObject *parent)
     connect(form, &TForm8::FormClose, this, &SignInScreen::quitRequested);
 
     connect(&session, &SessionEvents::connectionLost, this,
-            [form](const QString &place) { showPlainMessage(form, connectionLostText(place)); });
+            [this](const QString &place) { say(connectionLostText(place)); });
     connect(&session, &SessionEvents::serverMessage, this,
-            [form](const QString &text) { showPlainMessage(form, text, QMessageBox::Critical); });
-    connect(&session, &SessionEvents::operatorNotFound, this,
-            [form] { showPlainMessage(form, tr("Пользователь не найден!")); });
-    connect(&session, &SessionEvents::keychainUnavailable, this, [form] {
-        showPlainMessage(form, tr("Системное хранилище паролей недоступно: пароль не будет запомнен."),
-                         QMessageBox::Warning);
+            [this](const QString &text) { say(text, QMessageBox::Critical); });
+    connect(&session, &SessionEvents::operatorNotFound, this, [this] { say(tr("Пользователь не найден!")); });
+    connect(&session, &SessionEvents::keychainUnavailable, this, [this] {
+        say(tr("Системное хранилище паролей недоступно: пароль не будет запомнен."), QMessageBox::Warning);
     });
-    connect(&session, &SessionEvents::flowFailed, this, [form](const QString &description) {
-        showPlainMessage(form, description, QMessageBox::Critical);
-    });
+    connect(&session, &SessionEvents::flowFailed, this,
+            [this](const QString &description) { say(description, QMessageBox::Critical); });
 
     connect(&session, &SessionEvents::signedIn, this, [form] { form->hide(); });
     connect(&session, &SessionEvents::signInWindowRequested, this,
             [form](const QString &login) { form->showForSignIn(login); });
     connect(&session, &SessionEvents::sessionEnded, this,
-            [form](const QString &reason) { showPlainMessage(form, reason, QMessageBox::Warning); });
+            [this](const QString &reason) { say(reason, QMessageBox::Warning); });
     connect(&session, &SessionEvents::signedOut, this, [form] {
         form->Edit2->clear(); // the password is typed anew; the e-mail stays
         form->showForSignIn();
@@ -70,6 +68,21 @@ SignInScreen::SignInScreen(SessionController &session, QObject *parent)
 }
 
 SignInScreen::~SignInScreen() = default;
+
+void SignInScreen::say(const QString &text, QMessageBox::Icon icon) {
+    QMessageBox *box = showPlainMessage(form8_.get(), text, icon);
+    // A flow says why before it shows its window (the sign-in window, always on top, or the main
+    // window): once the turn is over, the box goes over whichever of them is up.
+    QTimer::singleShot(0, box, [this, box] {
+        QWidget *front = form8_->isVisible() || !mainWindow_ ? form8_.get() : mainWindow_.data();
+        if (box->parentWidget() != front)
+            box->setParent(front, box->windowFlags());
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, front->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        box->show();
+        box->raise();
+        box->activateWindow();
+    });
+}
 
 QCoro::Task<> SignInScreen::Image1Click() {
     QPushButton *button = form8_->Image1;

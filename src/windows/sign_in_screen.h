@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -12,8 +14,8 @@ class SessionController;
 class TForm8;
 
 // The window side of the session: owns the sign-in window (Form8), starts the sign-in from its button
-// with what was typed, shows and hides Form8 as the session flows report, and shows their boxes with
-// Form8 as parent.
+// with what was typed, shows and hides Form8 as the session flows report, and shows their boxes above
+// the window each flow leaves in front (Form8, or the main window after a sign-in).
 class SignInScreen : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     ~SignInScreen() override;
 
     TForm8 &form8() { return *form8_; }
+    // The window a successful sign-in brings up: a box said as it comes goes above it.
+    void setMainWindow(QWidget *window) { mainWindow_ = window; }
 
     // The sign-in from Form8 (its button is wired to it). The button stays disabled until the flow
     // has ended; a click while it is disabled does nothing.
@@ -33,6 +37,10 @@ signals:
 private:
     SessionController &session_;
     std::unique_ptr<TForm8> form8_;
+    QPointer<QWidget> mainWindow_;
+
+    // Shows a box about the flow that is ending, above the window the flow leaves in front.
+    void say(const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 };
 
 } // namespace velmora

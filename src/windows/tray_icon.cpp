@@ -32,8 +32,13 @@ void TrayIcon::setPresence(bool online) {
     refresh();
 }
 
+void TrayIcon::setCounting(bool counting) {
+    counting_ = counting;
+    refresh();
+}
+
 void TrayIcon::refresh() {
-    const int unread = conversations_.unreadCount();
+    const int unread = counting_ ? conversations_.unreadCount() : 0;
     // The picture is drawn again only when what it shows changed.
     const Shown shown{unread, connection_.lost()};
     if (shown != shown_) {

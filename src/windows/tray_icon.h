@@ -20,6 +20,8 @@ public:
 
     // The operator's presence the tooltip names.
     void setPresence(bool online);
+    // Signed out, no count is shown: the conversations left in the lists belong to no session.
+    void setCounting(bool counting);
 
 private:
     void refresh();
@@ -27,6 +29,7 @@ private:
     const ConversationsModel &conversations_;
     const ConnectionState &connection_;
     bool online_ = true;
+    bool counting_ = true; // a session is open: its unread conversations are counted
     // What the picture shows; unset until it is first drawn.
     struct Shown {
         int unread = 0;

@@ -98,6 +98,31 @@ private slots:
         QVERIFY(page().replyPicker->isHidden());
     }
 
+    // A sign-out ends everything of the session the operator could meet: the notice goes, nothing
+    // is counted on the tray or the launcher, and nothing (a late notice's or notification's
+    // "Ответить", a reminder) brings the main window back. The same operator's next sign-in counts again.
+    void signOutEndsWhatTheSessionShows() {
+        rig->sim.world().requestDialog(kLater, QStringLiteral("Есть доставка?"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed(kLater) && state().Conversations.unreadCount() > 0, 20000);
+        QTRY_VERIFY(console().form6.isVisible());
+        QVERIFY(console().launcher.count() > 0);
+        QVERIFY(rig->form4().trayIcon()->toolTip().contains(QStringLiteral("Непрочитанных")));
+
+        signOut();
+        QVERIFY(console().form6.isHidden());
+        QCOMPARE(console().launcher.count(), 0);
+        QVERIFY(!rig->form4().trayIcon()->toolTip().contains(QStringLiteral("Непрочитанных")));
+        rig->form4().showConversation(kLater);
+        console().reminders.check();
+        QVERIFY(rig->form4().isHidden());
+        QVERIFY(console().form6.isHidden());
+        QVERIFY(state().Conversations.unreadCount() > 0);
+
+        signInAs(ConsoleRig::kLogin, ConsoleRig::kPassword);
+        QVERIFY(console().launcher.count() > 0);
+        QVERIFY(rig->form4().trayIcon()->toolTip().contains(QStringLiteral("Непрочитанных")));
+    }
+
     void anotherOperatorStartsEmpty() {
         signOut();
         signInAs(ConsoleRig::kLogin, ConsoleRig::kPassword);
