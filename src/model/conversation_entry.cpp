@@ -2,6 +2,10 @@
 
 namespace velmora {
 
+QString dialogDisplayName(const TUserDialog &entry) {
+    return entry.name.isEmpty() ? entry.ip.str() : entry.name.str();
+}
+
 TUserDialog cardDialog(const TUserSB &user, const QString &comment, const TranscriptMessages &messages) {
     TUserDialog entry;
     entry.id = user.id;

@@ -10,6 +10,10 @@ namespace velmora {
 inline const UiText kPhonePlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Телефон")};
 inline const UiText kCommentPlaceholder{"TForm7", QT_TRANSLATE_NOOP("TForm7", "Добавить комментарий")};
 
+// The name a conversation's row, notice and notification show: the visitor's, or the address while
+// the visitor has given none (the record keeps what the server sent).
+QString dialogDisplayName(const TUserDialog &entry);
+
 // The entry that starts a conversation from the visitor card: the visitor's name (the IP when there is
 // none), `comment`, the messages so far as its transcript, the greeting as the draft, the rest from
 // `user`.

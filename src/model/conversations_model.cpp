@@ -1,6 +1,7 @@
 #include "model/conversations_model.h"
 
 #include "model/app_state.h"
+#include "model/conversation_entry.h"
 #include "model/ui_text.h"
 #include "model/unread_count.h"
 
@@ -59,13 +60,13 @@ void ConversationsModel::InsertUserToDialogs(const TUserDialog &added) {
         emit this->added(added.id);
         reportWriter(added);
         if (!added.newmsgcnt.isEmpty()) {
-            emit noticeRequested(kNewMessages, added.name, added.email);
+            emit noticeRequested(kNewMessages, dialogDisplayName(added), added.email);
             emit visitorWrote(added.id, added.msgs);
         }
         return;
     }
     // The row keeps showing the name and e-mail it had; the notice names them.
-    const QString shownName = listed->name;
+    const QString shownName = dialogDisplayName(*listed);
     const QString shownEmail = listed->email;
     TUserDialog kept = added;
     kept.optypemsg = listed->optypemsg;
@@ -102,7 +103,7 @@ void ConversationsModel::merge(const TUserDialog &update) {
     emit rowChanged(update.id);
     reportWriter(update);
     if (!update.newmsgcnt.isEmpty()) {
-        emit noticeRequested(kNewMessages, update.name, update.urlto);
+        emit noticeRequested(kNewMessages, dialogDisplayName(update), update.urlto);
         emit visitorWrote(update.id, update.msgs);
     }
 }
@@ -217,7 +218,7 @@ void ConversationsModel::giveBack(qint32 id, const QString &typed, quint64 messa
 
 void ConversationsModel::remind(qint32 id) {
     if (const TUserDialog *waiting = find(id))
-        emit noticeRequested(kNewMessages, waiting->name, waiting->urlto);
+        emit noticeRequested(kNewMessages, dialogDisplayName(*waiting), waiting->urlto);
 }
 
 void ConversationsModel::clear() {

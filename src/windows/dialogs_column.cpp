@@ -3,6 +3,7 @@
 #include "kit/click_filter.h"
 #include "kit/fonts.h"
 #include "kit/row_stack.h"
+#include "model/conversation_entry.h"
 
 #include <QResizeEvent>
 
@@ -75,7 +76,7 @@ DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QO
       clicks_(new ClickFilter(this)) {
     connect(&model, &ConversationsModel::added, this, [this](qint32 id) {
         if (const TUserDialog *entry = model_.find(id))
-            makeRow(id, entry->newmsgcnt, entry->name, entry->email);
+            makeRow(id, entry->newmsgcnt, dialogDisplayName(*entry), entry->email);
     });
     connect(&model, &ConversationsModel::rowChanged, this, &DialogsColumn::showLabels);
     connect(&model, &ConversationsModel::unreadChanged, this, [this](qint32 id) {
@@ -174,7 +175,7 @@ void DialogsColumn::showLabels(qint32 id) {
     const TUserDialog *entry = model_.find(id);
     if (!row || !entry)
         return;
-    setTextIfChanged(nameLabel(row), entry->name);
+    setTextIfChanged(nameLabel(row), dialogDisplayName(*entry));
     setTextIfChanged(emailLabel(row), entry->email);
     setUnread(row, entry->newmsgcnt);
 }

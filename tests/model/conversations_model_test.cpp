@@ -1,5 +1,6 @@
 // The conversations model: what each change keeps, and what it tells the views.
 #include "document/transcript_markup.h"
+#include "model/conversation_entry.h"
 #include "model/conversations_model.h"
 
 #include <QSignalSpy>
@@ -100,6 +101,33 @@ private slots:
         model.merge(update);
         QVERIFY(!model.find(8));
         QCOMPARE(appended.size(), 1);
+    }
+
+    // A visitor who gave no name is named by the address on the row, the notice and the reminder,
+    // whatever each update carries; the record keeps the empty name the server sent.
+    void aVisitorWithoutANameIsNamedByTheAddress() {
+        ConversationsModel model;
+        QSignalSpy notices(&model, &ConversationsModel::noticeRequested);
+        TUserDialog waiting = conversation(7, QStringLiteral("1"));
+        waiting.name = QString();
+        waiting.ip = QStringLiteral("10.0.0.7");
+        model.InsertUserToDialogs(waiting);
+        TUserDialog update = withMessage(7, QStringLiteral("алло"));
+        update.newmsgcnt = QStringLiteral("2");
+        update.name = QString();
+        update.ip = QStringLiteral("10.0.0.7");
+        model.merge(update);
+        model.remind(7);
+        QCOMPARE(notices.size(), 3);
+        for (const QList<QVariant> &notice : notices)
+            QCOMPARE(notice.at(1).toString(), QStringLiteral("10.0.0.7"));
+        QCOMPARE(model.find(7)->name.str(), QString());
+        QCOMPARE(dialogDisplayName(*model.find(7)), QStringLiteral("10.0.0.7"));
+
+        // A name given later is shown from then on.
+        update.name = QStringLiteral("Ира");
+        model.merge(update);
+        QCOMPARE(notices.last().at(1).toString(), QStringLiteral("Ира"));
     }
 
     // A failed send: its message is marked where it stands; its text goes back in front of the
