@@ -37,6 +37,30 @@
         <source>Файл быстрых ответов повреждён (%1) и сохранён как %2. Список быстрых ответов пуст.</source>
         <translation>The quick replies file is damaged (%1) and was kept as %2. The list of quick replies is empty.</translation>
     </message>
+    <message>
+        <source>В файле настроек %1 неверное значение:
+%2</source>
+        <translation>The settings file %1 holds a bad value:
+%2</translation>
+    </message>
+    <message>
+        <source>Программа запущена от имени root. Встроенный браузер не работает от root с включённой песочницей, и первый же диалог закрыл бы программу.
+
+Запустите её от имени обычного пользователя или, понимая риск, задайте переменную окружения QTWEBENGINE_DISABLE_SANDBOX=1.</source>
+        <translation>The program was started as root. Its built-in browser does not run as root with its sandbox on, and the first conversation would close the program.
+
+Start it as a normal user or, knowing the risk, set the environment variable QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
+    </message>
+    <message>
+        <source>Демонстрационный сервер не установлен. Установите пакет velmora-demo.</source>
+        <translation>The demo server is not installed. Install the velmora-demo package.</translation>
+    </message>
+    <message>
+        <source>Демонстрационный сервер не запустился:
+%1</source>
+        <translation>The demo server did not start:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>DemoServer</name>
@@ -473,6 +497,10 @@
     <message>
         <source>Словарь не найден: %1. Без него слова не подчёркиваются.</source>
         <translation>Dictionary not found: %1. Without it words are not underlined.</translation>
+    </message>
+    <message>
+        <source>Запускать при входе в систему</source>
+        <translation>Start when I log in</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,14 @@ void setBackground(QWidget *widget, const QColor &color) {
     widget->setAutoFillBackground(true);
 }
 
+void keepRightOf(QWidget *widget, const QLabel *before, int gap) {
+    // Where the label's letters end (not its box, which the layout lets the next caption touch).
+    const QRect ink = before->fontMetrics().tightBoundingRect(before->text());
+    const int least = before->x() + before->contentsRect().left() + ink.right() + gap;
+    if (widget->x() < least)
+        widget->move(least, widget->y());
+}
+
 void setSizedText(QLabel *label, const QString &text) {
     label->setText(text);
     label->adjustSize();

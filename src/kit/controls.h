@@ -77,6 +77,10 @@ LabelT *makeLabel(QWidget *parent, const QString &name, const QString &text, con
 // A picture control of a fixed size showing `pixmap`.
 QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect);
 
+// Moves `widget` right, when needed, to start no nearer than `gap` pixels to the last column of the
+// text of `before`: a caption stays clear of the longer label a translation gives it.
+void keepRightOf(QWidget *widget, const QLabel *before, int gap = 0);
+
 // A label sized to its text takes `text` and the size of it.
 void setSizedText(QLabel *label, const QString &text);
 

@@ -41,6 +41,8 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
                                     QPoint(372, 10));
     Label28->setCursor(Qt::PointingHandCursor);
     Label35->setCursor(Qt::PointingHandCursor);
+    keepRightOf(Label28, Label27);
+    keepRightOf(Label35, Label34);
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));

@@ -4,6 +4,7 @@
 #include "kit/message_box.h"
 #include "model/app_state.h"
 #include "model/visitor_rules.h"
+#include "windows/operators_page.h"
 #include "windows/sign_in_window.h"
 #include "windows/sites_page.h"
 #include "windows/visitors_page.h"
@@ -107,6 +108,35 @@ private slots:
         TUserSB visitor;
         visitor.urlto = QStringLiteral("one.example");
         QVERIFY(visitorShown(visitor, state.Visitors.filter(), QDateTime::currentDateTimeUtc()));
+    }
+
+    // A header's label and the caption after it never overlap, whichever language is longer; the
+    // Russian layout keeps its places.
+    void translatedLabelsKeepClear_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("en") << "en";
+    }
+    void translatedLabelsKeepClear() {
+        QFETCH(QString, language);
+        QVERIFY(setInterfaceLanguage(language));
+        AppState state;
+        OperatorsPage operators(state, nullptr);
+        VisitorsPage visitors(state, nullptr);
+        const QList<QPair<QLabel *, QLabel *>> pairs{{operators.Label27, operators.Label28},
+                                                     {operators.Label34, operators.Label35},
+                                                     {operators.Label28, operators.Label34},
+                                                     {visitors.Label25, visitors.Label26}};
+        for (const auto &[label, caption] : pairs) {
+            const int inkEnd = label->x() + label->contentsRect().left() +
+                               label->fontMetrics().tightBoundingRect(label->text()).right();
+            QVERIFY2(inkEnd <= caption->x(),
+                     qPrintable(label->text() + QStringLiteral(" / ") + caption->text()));
+        }
+        if (language == QLatin1String("ru")) {
+            QCOMPARE(operators.Label28->pos(), QPoint(107, 10));
+            QCOMPARE(operators.Label35->pos(), QPoint(372, 10));
+        }
     }
 
     void unknownLanguageLeavesRussian() {
