@@ -21,7 +21,10 @@ namespace velmora::bench {
 
 // printf, flushed at once (the benchmarks run for minutes).
 void print(const char *format, auto... args) {
-    std::printf(format, args...);
+    if constexpr (sizeof...(args) == 0)
+        std::fputs(format, stdout);
+    else
+        std::printf(format, args...);
     std::fflush(stdout);
 }
 

@@ -30,7 +30,10 @@ using namespace std::chrono_literals;
 namespace {
 
 void print(const char *format, auto... args) {
-    std::printf(format, args...);
+    if constexpr (sizeof...(args) == 0)
+        std::fputs(format, stdout);
+    else
+        std::printf(format, args...);
     std::fflush(stdout);
 }
 
