@@ -74,8 +74,9 @@ template <typename LabelT = QLabel>
 LabelT *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
                   const QColor &color = QColor(), QPoint pos = QPoint());
 
-// A picture control of a fixed size showing `pixmap`.
-QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect);
+// A picture control of a fixed size showing the picture `picture` (see showPicture) at the
+// control's size, or nothing when `picture` is empty.
+QLabel *makePicture(QWidget *parent, const QString &name, const QString &picture, const QRect &rect);
 
 // A label sized to its text takes `text` and the size of it.
 void setSizedText(QLabel *label, const QString &text);

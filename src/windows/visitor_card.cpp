@@ -47,11 +47,9 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Panel1->setGeometry(rect());
 
     Edit1 = edit(Panel1, QStringLiteral("Edit1"), QRect(19, 8, 137, 21));
-    Image4 = makePicture(Panel1, QStringLiteral("Image4"), picture(QStringLiteral("phone"), QSize(16, 16)),
-                         QRect(18, 37, 16, 16));
+    Image4 = makePicture(Panel1, QStringLiteral("Image4"), QStringLiteral("phone"), QRect(18, 37, 16, 16));
     Edit2 = edit(Panel1, QStringLiteral("Edit2"), QRect(41, 35, 114, 21));
-    Image5 = makePicture(Panel1, QStringLiteral("Image5"), picture(QStringLiteral("email"), QSize(16, 16)),
-                         QRect(18, 65, 16, 16));
+    Image5 = makePicture(Panel1, QStringLiteral("Image5"), QStringLiteral("email"), QRect(18, 65, 16, 16));
     Edit3 = edit(Panel1, QStringLiteral("Edit3"), QRect(41, 62, 114, 21));
     Memo2 = new QPlainTextEdit(Panel1);
     Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -81,7 +79,7 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(28, 420, 111, 23);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(picture(QStringLiteral("start_dialog_button"), QSize(111, 23)));
+    showPicture(Image1, QStringLiteral("start_dialog_button"), Image1->size());
     Image1->setCursor(Qt::PointingHandCursor);
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
     connect(&actions_, &ConversationActions::inFlightChanged, this,
