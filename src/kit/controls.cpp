@@ -44,6 +44,10 @@ void Panel::setBevel(Bevel bevel) {
 void ClickLabel::mousePressEvent(QMouseEvent *event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+    if (pressed_ && clickOnPress_) {
+        pressed_ = false;
+        emit clicked();
+    }
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event) {

@@ -35,6 +35,10 @@ class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // A label that opens a menu answers the press, as a drop-down button does: the menu is there
+    // while the button is still down. Others answer the release over them.
+    void setClickOnPress(bool onPress) { clickOnPress_ = onPress; }
+
 signals:
     void clicked();
 
@@ -44,6 +48,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool clickOnPress_ = false;
 };
 
 // A borderless scroll box whose content widget holds children placed by hand or by a layout;

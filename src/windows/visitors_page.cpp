@@ -37,6 +37,8 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
                                     arialFont(13), filterColor, QPoint(180, 10));
     Label25->setCursor(Qt::PointingHandCursor);
     Label26->setCursor(Qt::PointingHandCursor);
+    Label25->setClickOnPress(true);
+    Label26->setClickOnPress(true);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
     Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,
