@@ -9,6 +9,7 @@
 #include "kit/pictures.h"
 #include "kit/spell_highlighter.h"
 #include "kit/transcript_view.h"
+#include "model/address_text.h"
 #include "model/app_state.h"
 #include "model/canned_replies.h"
 #include "model/ui_text.h"
@@ -284,7 +285,7 @@ void ChatPage::fillDetails(const TUserDialog &entry) {
     Edit3->setText(entry.email);
     Memo2->setPlainText(entry.comment);
     setSizedText(Label7, entry.ip);
-    setSizedText(Label9, entry.urlfrom);
+    setSizedText(Label9, addressForPeople(entry.urlfrom));
     setSizedText(Label23, entry.urlto);
     Label11->setText(entry.view);
     setSizedText(Label13, entry.onsitetime);

@@ -3,6 +3,7 @@
 #include "actions/conversation_actions.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
+#include "model/address_text.h"
 #include "model/conversation_entry.h"
 #include "windows/visitor_card_place.h"
 
@@ -96,7 +97,7 @@ void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     Edit3->setText(UserSB.email.isEmpty() ? tr("Email") : UserSB.email);
     Memo2->setPlainText(UserSB.comment.isEmpty() ? kCommentPlaceholder.text() : UserSB.comment);
     setSizedText(Label7, UserSB.ip);
-    setSizedText(Label9, UserSB.urlfrom);
+    setSizedText(Label9, addressForPeople(UserSB.urlfrom));
     setSizedText(Label23, UserSB.urlto);
     Label11->setText(UserSB.view); // fixed size, wraps
     setSizedText(Label13, UserSB.onsitetime);
