@@ -1,5 +1,7 @@
 #include "kit/controls.h"
 
+#include "kit/pictures.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,6 +44,10 @@ void Panel::setBevel(Bevel bevel) {
 void ClickLabel::mousePressEvent(QMouseEvent *event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+    if (pressed_ && clickOnPress_) {
+        pressed_ = false;
+        emit clicked();
+    }
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event) {
@@ -100,12 +106,13 @@ void ScrollBox::fitContent() {
     content()->setMinimumSize(std::max(0, bounds.right() + 1), std::max(0, bounds.bottom() + 1));
 }
 
-QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect) {
+QLabel *makePicture(QWidget *parent, const QString &name, const QString &picture, const QRect &rect) {
     auto *image = new QLabel(parent);
     image->setObjectName(name);
     image->setGeometry(rect);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(pixmap);
+    if (!picture.isEmpty())
+        showPicture(image, picture, rect.size());
     return image;
 }
 

@@ -35,6 +35,10 @@ class ClickLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // A label that opens a menu answers the press, as a drop-down button does: the menu is there
+    // while the button is still down. Others answer the release over them.
+    void setClickOnPress(bool onPress) { clickOnPress_ = onPress; }
+
 signals:
     void clicked();
 
@@ -44,6 +48,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool clickOnPress_ = false;
 };
 
 // A borderless scroll box whose content widget holds children placed by hand or by a layout;
@@ -74,8 +79,9 @@ template <typename LabelT = QLabel>
 LabelT *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
                   const QColor &color = QColor(), QPoint pos = QPoint());
 
-// A picture control of a fixed size showing `pixmap`.
-QLabel *makePicture(QWidget *parent, const QString &name, const QPixmap &pixmap, const QRect &rect);
+// A picture control of a fixed size showing the picture `picture` (see showPicture) at the
+// control's size, or nothing when `picture` is empty.
+QLabel *makePicture(QWidget *parent, const QString &name, const QString &picture, const QRect &rect);
 
 // Moves `widget` right, when needed, to start no nearer than `gap` pixels to the last column of the
 // text of `before`: a caption stays clear of the longer label a translation gives it.

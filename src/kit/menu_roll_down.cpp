@@ -54,7 +54,12 @@ void MenuRollDown::reveal(int height) {
     QRegion shown(0, 0, menu_->width(), std::max(1, height));
     if (!ownMask_.isEmpty())
         shown &= ownMask_;
+    const QRegion revealed = shown - menu_->mask();
     menu_->setMask(shown);
+    // A window paints only inside its mask, and a mask that grows is not painted again by itself:
+    // the new band is drawn now, or the menu would show only when the roll is over.
+    if (!revealed.isEmpty())
+        menu_->update(revealed);
 }
 
 void MenuRollDown::finish() {

@@ -33,6 +33,9 @@ QString badgeText(int unread) {
 
 QPixmap trayPicture(const QPixmap &base, int unread, bool offline) {
     QImage image = base.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The badge is laid out in the picture's own pixels, whatever ratio it was drawn for.
+    const qreal ratio = image.devicePixelRatio();
+    image.setDevicePixelRatio(1.0);
     const QString text = badgeText(unread);
     if (!text.isEmpty()) {
         QPainter painter(&image);
@@ -52,6 +55,7 @@ QPixmap trayPicture(const QPixmap &base, int unread, bool offline) {
     }
     if (offline)
         image = greyed(image);
+    image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(image);
 }
 

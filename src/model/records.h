@@ -14,23 +14,23 @@ inline const QString kGreeting = QStringLiteral("Здравствуйте, че�
 // One open conversation ("dialog") of the operator; `id` is the visitor's id.
 struct TUserDialog {
     qint32 id = 0;
-    ShortText<5> newmsgcnt;        // unread count as the server writes it
-    ShortText<255> name;           // visitor's name
-    ShortText<255> phone;          // visitor's phone
-    ShortText<255> email;          // visitor's e-mail
-    QString comment;               // operator's comment on the visitor
-    ShortText<35> ip;              // visitor's IP address
-    ShortText<255> urlfrom;        // page the visitor came from ("refferer")
-    ShortText<255> urlto;          // site the visitor came to ("urlsite")
-    ShortText<255> view;           // page being viewed ("watch")
-    ShortText<15> onsitetime;      // time on the site, as text
-    ShortText<15> pageviews;       // pages viewed, as text
-    ShortText<15> visits;          // visits, as text
-    QString optypemsg = kGreeting; // the operator's unsent draft
-    TranscriptMessages messages;   // the transcript, in time order; its innerHTML is made from it
-    ShortText<35> msgtime;         // newest message time, exactly as the server wrote it ("lastmsgtime")
-    ShortText<35> visittime;       // last visit time; set only when the card starts the conversation
-    TranscriptMessages msgs;       // the messages the answer brought (parse results only)
+    ShortTextWithWhole<5> newmsgcnt; // unread count as the server writes it; the row shows it whole
+    ShortText<255> name;             // visitor's name
+    ShortText<255> phone;            // visitor's phone
+    ShortText<255> email;            // visitor's e-mail
+    QString comment;                 // operator's comment on the visitor
+    ShortText<35> ip;                // visitor's IP address
+    ShortText<255> urlfrom;          // page the visitor came from ("refferer")
+    ShortText<255> urlto;            // site the visitor came to ("urlsite")
+    ShortText<255> view;             // page being viewed ("watch")
+    ShortText<15> onsitetime;        // time on the site, as text
+    ShortText<15> pageviews;         // pages viewed, as text
+    ShortText<15> visits;            // visits, as text
+    QString optypemsg = kGreeting;   // the operator's unsent draft
+    TranscriptMessages messages;     // the transcript, in time order; its innerHTML is made from it
+    ShortText<35> msgtime;           // newest message time, exactly as the server wrote it ("lastmsgtime")
+    ShortText<35> visittime;         // last visit time; set only when the card starts the conversation
+    TranscriptMessages msgs;         // the messages the answer brought (parse results only)
 };
 
 // The set of open conversations.

@@ -32,4 +32,23 @@ private:
     QString value_;
 };
 
+// A short text that also keeps the whole value it was given, for a place that shows it whole.
+template <int N> class ShortTextWithWhole : public ShortText<N> {
+public:
+    ShortTextWithWhole() = default;
+    ShortTextWithWhole(const QString &value) : ShortText<N>(value), whole_(value) {}
+    ShortTextWithWhole(const char *value) : ShortTextWithWhole(QString::fromUtf8(value)) {}
+
+    ShortTextWithWhole &operator=(const QString &value) {
+        ShortText<N>::operator=(value);
+        whole_ = value;
+        return *this;
+    }
+
+    const QString &whole() const { return whole_; }
+
+private:
+    QString whole_;
+};
+
 } // namespace velmora

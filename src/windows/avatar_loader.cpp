@@ -32,8 +32,11 @@ bool showPictureBytes(QLabel *image, const QByteArray &bytes) {
     if (bytes.isEmpty() || !pixmap.loadFromData(bytes) || pixmap.isNull())
         return false;
     if (image->property(kProportionalProperty).toBool()) {
+        // Scaled from the file's own pixels to the screen's, so that it stays sharp at any ratio.
         image->setAlignment(Qt::AlignCenter);
-        pixmap = pixmap.scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const qreal ratio = image->devicePixelRatioF();
+        pixmap = pixmap.scaled(image->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
     } else {
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }

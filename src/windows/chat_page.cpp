@@ -9,6 +9,7 @@
 #include "kit/pictures.h"
 #include "kit/spell_highlighter.h"
 #include "kit/transcript_view.h"
+#include "model/address_text.h"
 #include "model/app_state.h"
 #include "model/canned_replies.h"
 #include "model/ui_text.h"
@@ -45,7 +46,7 @@ ClickLabel *makePictureButton(QWidget *parent, const QString &name, const QStrin
     image->setObjectName(name);
     image->setGeometry(rect);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(picture(file));
+    showPicture(image, file);
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -227,11 +228,9 @@ void ChatPage::buildDetails() {
     };
 
     Edit1 = makeEdit(pane, QStringLiteral("Edit1"), QRect(16, 16, 137, 21));
-    Image4 =
-        makePicture(pane, QStringLiteral("Image4"), picture(QStringLiteral("phone")), QRect(16, 45, 16, 16));
+    Image4 = makePicture(pane, QStringLiteral("Image4"), QStringLiteral("phone"), QRect(16, 45, 16, 16));
     Edit2 = makeEdit(pane, QStringLiteral("Edit2"), QRect(39, 43, 114, 21));
-    Image5 =
-        makePicture(pane, QStringLiteral("Image5"), picture(QStringLiteral("email")), QRect(16, 73, 16, 16));
+    Image5 = makePicture(pane, QStringLiteral("Image5"), QStringLiteral("email"), QRect(16, 73, 16, 16));
     Edit3 = makeEdit(pane, QStringLiteral("Edit3"), QRect(39, 70, 114, 21));
     Memo2 = new QPlainTextEdit(pane);
     Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -286,7 +285,7 @@ void ChatPage::fillDetails(const TUserDialog &entry) {
     Edit3->setText(entry.email);
     Memo2->setPlainText(entry.comment);
     setSizedText(Label7, entry.ip);
-    setSizedText(Label9, entry.urlfrom);
+    setSizedText(Label9, addressForPeople(entry.urlfrom));
     setSizedText(Label23, entry.urlto);
     Label11->setText(entry.view);
     setSizedText(Label13, entry.onsitetime);

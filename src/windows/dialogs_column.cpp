@@ -1,6 +1,7 @@
 #include "windows/dialogs_column.h"
 
 #include "kit/click_filter.h"
+#include "kit/elided_label.h"
 #include "kit/fonts.h"
 #include "kit/row_stack.h"
 #include "model/conversation_entry.h"
@@ -17,8 +18,24 @@ const QColor kShown(0xFF, 0xFF, 0xFF);
 const QColor kOther(0xEE, 0xEE, 0xEE);
 const QColor kLabelColor(0x5B, 0x5F, 0x6F);
 constexpr int kMarkWidth = 15;
+constexpr int kTextGap = 4; // between a name or e-mail cut short and what stands right of it
 const QColor kWaitColor(0x80, 0x80, 0x80);
 const QColor kOverdueColor(0xFF, 0x00, 0x00);
+
+// The name and the e-mail are as wide as their texts, but end `kTextGap` before what stands right of
+// them on their line (the count beside both lines, the wait on the e-mail's), cut short with an
+// ellipsis where they would reach it.
+void fitTexts(Panel *row) {
+    int nameRight = DialogsColumn::unreadLabel(row)->x() - kTextGap;
+    int emailRight = nameRight;
+    if (QLabel *wait = DialogsColumn::waitLabel(row); wait && wait->isVisibleTo(row))
+        emailRight = std::min(emailRight, wait->x() - kTextGap);
+    for (auto [label, right] : {std::pair{DialogsColumn::nameLabel(row), nameRight},
+                                std::pair{DialogsColumn::emailLabel(row), emailRight}}) {
+        const QSize whole = label->sizeHint();
+        label->resize(std::clamp(right - label->x(), 0, whole.width()), whole.height());
+    }
+}
 
 // Places the close mark and the unread count at the row's right edge, full height: the "x" is
 // the rightmost, 15 px wide; the count stands just left of it, 15 px wide or as wide as its text,
@@ -40,6 +57,7 @@ void placeMarks(Panel *row) {
         wait->setFixedSize(size);
         wait->move(mark.left() - width - 2 - size.width(), inner.top() + 22);
     }
+    fitTexts(row);
 }
 
 // A conversation row: its marks follow its width.
@@ -54,11 +72,11 @@ protected:
     }
 };
 
-void setTextIfChanged(QLabel *label, const QString &text) {
+void setTextIfChanged(Panel *row, QLabel *label, const QString &text) {
     if (label->text() == text)
         return;
     label->setText(text);
-    label->adjustSize();
+    fitTexts(row);
 }
 
 void setUnread(Panel *row, const QString &text) {
@@ -76,13 +94,13 @@ DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QO
       clicks_(new ClickFilter(this)) {
     connect(&model, &ConversationsModel::added, this, [this](qint32 id) {
         if (const TUserDialog *entry = model_.find(id))
-            makeRow(id, entry->newmsgcnt, dialogDisplayName(*entry), entry->email);
+            makeRow(id, entry->newmsgcnt.whole(), dialogDisplayName(*entry), entry->email);
     });
     connect(&model, &ConversationsModel::rowChanged, this, &DialogsColumn::showLabels);
     connect(&model, &ConversationsModel::unreadChanged, this, [this](qint32 id) {
         const TUserDialog *entry = model_.find(id);
         if (Panel *row = rows_.value(id); row && entry)
-            setUnread(row, entry->newmsgcnt);
+            setUnread(row, entry->newmsgcnt.whole());
     });
     connect(&model, &ConversationsModel::removed, this, &DialogsColumn::removeDialogRow);
     connect(&model, &ConversationsModel::shownChanged, this, &DialogsColumn::paintRows);
@@ -154,8 +172,8 @@ Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString
     QLabel *unread =
         makeLabel(row, QStringLiteral("Unread"), newmsgcnt, arialFont(12, true), QColor(0xFF, 0, 0));
     unread->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    makeLabel(row, QStringLiteral("Name"), name, arialFont(13), kLabelColor, QPoint(8, 6));
-    makeLabel(row, QStringLiteral("Email"), email, arialFont(13), kLabelColor, QPoint(7, 23));
+    makeLabel<ElidedLabel>(row, QStringLiteral("Name"), name, arialFont(13), kLabelColor, QPoint(8, 6));
+    makeLabel<ElidedLabel>(row, QStringLiteral("Email"), email, arialFont(13), kLabelColor, QPoint(7, 23));
     QLabel *close = makeLabel(row, QStringLiteral("Close"), QStringLiteral("x"), tahomaFont(11));
     close->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setBackground(close, QColor(0x99, 0x9C, 0xA6));
@@ -175,9 +193,9 @@ void DialogsColumn::showLabels(qint32 id) {
     const TUserDialog *entry = model_.find(id);
     if (!row || !entry)
         return;
-    setTextIfChanged(nameLabel(row), dialogDisplayName(*entry));
-    setTextIfChanged(emailLabel(row), entry->email);
-    setUnread(row, entry->newmsgcnt);
+    setTextIfChanged(row, nameLabel(row), dialogDisplayName(*entry));
+    setTextIfChanged(row, emailLabel(row), entry->email);
+    setUnread(row, entry->newmsgcnt.whole());
 }
 
 void DialogsColumn::paintRows() {

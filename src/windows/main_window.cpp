@@ -77,12 +77,12 @@ void TForm4::FormCreate() {
 
     PageControl1->setCurrentWidget(TabSheet3);
 
-    // The category menu's icons come from the header's stores; item 0 has none.
+    // The category menu's icons are the pictures of the header's stores; item 0 has none.
     const QList<QAction *> categories = AllUsers->actions();
-    categories[1]->setIcon(QIcon(Image19->pixmap()));
-    categories[2]->setIcon(QIcon(Image18->pixmap()));
-    categories[3]->setIcon(QIcon(Image17->pixmap()));
-    categories[4]->setIcon(QIcon(Image21->pixmap()));
+    categories[1]->setIcon(pictureIcon(QStringLiteral("menu_new_visitor")));
+    categories[2]->setIcon(pictureIcon(QStringLiteral("menu_request")));
+    categories[3]->setIcon(pictureIcon(QStringLiteral("menu_in_chat")));
+    categories[4]->setIcon(pictureIcon(QStringLiteral("menu_missed")));
     QApplication::setWindowIcon(applicationIcon());
     setWindowIcon(applicationIcon());
 

@@ -73,11 +73,9 @@ void TForm4::buildControls(const ServerConfig &config) {
 void TForm4::buildHeader() {
     Panel1 = new Panel(this, QStringLiteral("Panel1"), QColor(0x4D, 0x64, 0x74));
     Panel1->setFixedHeight(41);
-    Image1 = makePicture(Panel1, QStringLiteral("Image1"), picture(QStringLiteral("logo"), QSize(123, 26)),
-                         QRect(506, 9, 123, 26));
+    Image1 = makePicture(Panel1, QStringLiteral("Image1"), QStringLiteral("logo"), QRect(506, 9, 123, 26));
     auto store = [this](const QString &name, const char *file, QSize size) {
-        QLabel *image =
-            makePicture(Panel1, name, picture(QLatin1String(file), size), QRect(QPoint(0, 0), size));
+        QLabel *image = makePicture(Panel1, name, QLatin1String(file), QRect(QPoint(0, 0), size));
         image->hide();
         return image;
     };
@@ -99,7 +97,7 @@ void TForm4::buildLeftColumn() {
 
     Panel3 = new Panel(Panel2, QStringLiteral("Panel3"), faceColor());
     Panel3->setFixedHeight(264);
-    Image8 = makePicture(Panel3, QStringLiteral("Image8"), QPixmap(), QRect(32, 40, 32, 32));
+    Image8 = makePicture(Panel3, QStringLiteral("Image8"), QString(), QRect(32, 40, 32, 32));
     Label20 = makeLabel(Panel3, QStringLiteral("Label20"), tr("Имя"), arialFont(14),
                         QApplication::palette().color(QPalette::WindowText), QPoint(72, 40));
     Label21 = makeLabel(Panel3, QStringLiteral("Label21"), kOnline, arialFont(13, true),
@@ -107,7 +105,7 @@ void TForm4::buildLeftColumn() {
 
     auto nav = [this](const QString &iconName, const char *file, QRect iconRect, const QString &labelName,
                       const QString &text, QPoint labelPos, QLabel *&icon, ClickLabel *&label) {
-        icon = makePicture(Panel3, iconName, picture(QLatin1String(file), iconRect.size()), iconRect);
+        icon = makePicture(Panel3, iconName, QLatin1String(file), iconRect);
         label = makeLabel<ClickLabel>(Panel3, labelName, text, arialFont(13), kNavColor, labelPos);
         label->setCursor(Qt::PointingHandCursor);
     };

@@ -44,7 +44,7 @@ ClickLabel *pictureButton(QWidget *parent, const QString &name, const QString &p
     image->setObjectName(name);
     image->setGeometry(rect);
     image->setAlignment(Qt::AlignCenter);
-    image->setPixmap(picture(picName, rect.size()));
+    showPicture(image, picName, rect.size());
     image->setCursor(Qt::PointingHandCursor);
     return image;
 }
@@ -78,8 +78,8 @@ TForm6::TForm6(QWidget *parent) : QWidget(parent), chime_(new QSoundEffect(this)
     // The heading sizes itself to its text (149 x 17 in the original face).
     Label2 = makeLabel(this, QStringLiteral("Label2"), tr("Входящее сообщение"), arialFont(15), kPaleText,
                        QPoint(35, 20));
-    Image4 = makePicture(this, QStringLiteral("Image4"),
-                         picture(QStringLiteral("notice_bubble"), QSize(20, 21)), QRect(35, 56, 20, 21));
+    Image4 =
+        makePicture(this, QStringLiteral("Image4"), QStringLiteral("notice_bubble"), QRect(35, 56, 20, 21));
     Label1 = textLabel(this, QStringLiteral("Label1"), QRect(70, 55, 297, 28), kPaleText,
                        QStringLiteral("username - sitename"));
     Label3 = textLabel(this, QStringLiteral("Label3"), QRect(35, 89, 337, 18), Qt::white, tr("сообщение"));

@@ -117,7 +117,7 @@ Panel *OperatorsGrid::makeCell() {
     makeLabel(cell, QStringLiteral("OpName"), QString(), arialFont(12), QColor(0x51, 0x55, 0x67),
               QPoint(38, 2));
     makeLabel(cell, QStringLiteral("OpStatus"), QString(), arialFont(12, true), QColor(), QPoint(38, 15));
-    makePicture(cell, QStringLiteral("OpAvatar"), QPixmap(), QRect(0, 0, 32, 32));
+    makePicture(cell, QStringLiteral("OpAvatar"), QString(), QRect(0, 0, 32, 32));
     cell->show();
     return cell;
 }

@@ -41,6 +41,8 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
                                     QPoint(372, 10));
     Label28->setCursor(Qt::PointingHandCursor);
     Label35->setCursor(Qt::PointingHandCursor);
+    Label28->setClickOnPress(true);
+    Label35->setClickOnPress(true);
     keepRightOf(Label28, Label27);
     keepRightOf(Label35, Label34);
 

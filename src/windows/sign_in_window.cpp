@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +28,6 @@ void fillColour(QWidget *widget, const QColor &colour) {
     widget->setAutoFillBackground(true);
 }
 
-const QString kLogoPicture = QStringLiteral(":/icons/logo.svg");
-
 } // namespace
 
 TForm8::TForm8(QWidget *parent)
@@ -52,8 +49,7 @@ TForm8::TForm8(QWidget *parent)
     Image2->setGeometry(499, 9, 123, 26);
     Image2->setAlignment(Qt::AlignCenter);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
-    if (QFile::exists(kLogoPicture))
-        Image2->setPixmap(QIcon(kLogoPicture).pixmap(Image2->size()));
+    showPicture(Image2, QStringLiteral("logo"), Image2->size());
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -89,8 +85,7 @@ TForm8::TForm8(QWidget *parent)
     Image1->setDefault(false);
     Image1->setCursor(Qt::PointingHandCursor);
     // The button's caption is part of its picture, in the interface's language.
-    if (const QIcon button = pictureIcon(QStringLiteral("sign_in_button"), Image1->size());
-        !button.isNull()) {
+    if (const QIcon button = pictureIcon(QStringLiteral("sign_in_button")); !button.isNull()) {
         Image1->setFlat(true);
         Image1->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
         Image1->setIcon(button);

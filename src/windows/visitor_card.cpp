@@ -3,6 +3,7 @@
 #include "actions/conversation_actions.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
+#include "model/address_text.h"
 #include "model/conversation_entry.h"
 #include "windows/visitor_card_place.h"
 
@@ -47,11 +48,9 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Panel1->setGeometry(rect());
 
     Edit1 = edit(Panel1, QStringLiteral("Edit1"), QRect(19, 8, 137, 21));
-    Image4 = makePicture(Panel1, QStringLiteral("Image4"), picture(QStringLiteral("phone"), QSize(16, 16)),
-                         QRect(18, 37, 16, 16));
+    Image4 = makePicture(Panel1, QStringLiteral("Image4"), QStringLiteral("phone"), QRect(18, 37, 16, 16));
     Edit2 = edit(Panel1, QStringLiteral("Edit2"), QRect(41, 35, 114, 21));
-    Image5 = makePicture(Panel1, QStringLiteral("Image5"), picture(QStringLiteral("email"), QSize(16, 16)),
-                         QRect(18, 65, 16, 16));
+    Image5 = makePicture(Panel1, QStringLiteral("Image5"), QStringLiteral("email"), QRect(18, 65, 16, 16));
     Edit3 = edit(Panel1, QStringLiteral("Edit3"), QRect(41, 62, 114, 21));
     Memo2 = new QPlainTextEdit(Panel1);
     Memo2->setObjectName(QStringLiteral("Memo2"));
@@ -81,7 +80,7 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(28, 420, 111, 23);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(picture(QStringLiteral("start_dialog_button"), QSize(111, 23)));
+    showPicture(Image1, QStringLiteral("start_dialog_button"), Image1->size());
     Image1->setCursor(Qt::PointingHandCursor);
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
     connect(&actions_, &ConversationActions::inFlightChanged, this,
@@ -98,7 +97,7 @@ void TForm7::SetUserInfo(const TUserSB1 &UserSB) {
     Edit3->setText(UserSB.email.isEmpty() ? tr("Email") : UserSB.email);
     Memo2->setPlainText(UserSB.comment.isEmpty() ? kCommentPlaceholder.text() : UserSB.comment);
     setSizedText(Label7, UserSB.ip);
-    setSizedText(Label9, UserSB.urlfrom);
+    setSizedText(Label9, addressForPeople(UserSB.urlfrom));
     setSizedText(Label23, UserSB.urlto);
     Label11->setText(UserSB.view); // fixed size, wraps
     setSizedText(Label13, UserSB.onsitetime);

@@ -2,6 +2,7 @@
 
 #include "kit/click_filter.h"
 #include "kit/fonts.h"
+#include "kit/pictures.h"
 #include "kit/row_stack.h"
 #include "windows/avatar_loader.h"
 
@@ -159,11 +160,11 @@ Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
 
     rowLabel(row, 0, visitorDisplayName(visitor), QPoint(14, 8));
     // The status icon is drawn from the top-left of its place, under the column's heading icon.
-    makePicture(row, QStringLiteral("Image1"), QPixmap(), QRect(222, 6, 32, 32))
+    makePicture(row, QStringLiteral("Image1"), QString(), QRect(222, 6, 32, 32))
         ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rowLabel(row, 2, visitor.view, QPoint(300, 8));
     rowLabel(row, 3, visitor.onsitetime, QPoint(490, 8));
-    QLabel *avatar = makePicture(row, QStringLiteral("Image4"), QPixmap(), QRect(615, 0, 32, 32));
+    QLabel *avatar = makePicture(row, QStringLiteral("Image4"), QString(), QRect(615, 0, 32, 32));
     avatar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rowLabel(row, 5, visitor.opname, QPoint(655, 8));
     rowLabel(row, 6, visitor.dialogscnt, QPoint(768, 8));
@@ -244,7 +245,7 @@ void VisitorsList::setIcon(Panel *panel, VisitorIcon icon) {
     if (row->icon == icon)
         return;
     row->icon = icon;
-    row->labels[1]->setPixmap(icons_.value(icon));
+    showPicture(row->labels[1], icons_.value(icon), iconSize_);
 }
 
 void VisitorsList::setAvatar(Panel *panel, const QString &opjpg) {

@@ -6,8 +6,9 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPixmap>
 #include <QSet>
+#include <QSize>
+#include <QString>
 
 #include <functional>
 
@@ -31,7 +32,10 @@ public:
     VisitorsList(ScrollBox *box, QObject *parent = nullptr);
 
     void setAvatarLoad(AvatarLoad load) { avatarLoad_ = std::move(load); }
-    void setIcons(QHash<VisitorIcon, QPixmap> icons) { icons_ = std::move(icons); }
+    void setIcons(QHash<VisitorIcon, QString> icons, QSize size) {
+        icons_ = std::move(icons);
+        iconSize_ = size;
+    }
 
     // Makes the row of `visitor` above the others; its colour follows the number of rows there.
     Panel *addRow(const TUserSB &visitor, VisitorIcon icon);
@@ -74,7 +78,8 @@ private:
     RowStack *stack_;
     ClickFilter *clicks_;
     AvatarLoad avatarLoad_;
-    QHash<VisitorIcon, QPixmap> icons_;
+    QHash<VisitorIcon, QString> icons_; // the pictures' names
+    QSize iconSize_;
     QHash<qint32, Panel *> rows_;
     QSet<Row *> unsized_; // rows with a label whose text changed while out of view, not yet shown or sized
 };

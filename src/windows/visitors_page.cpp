@@ -37,6 +37,8 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
                                     arialFont(13), filterColor, QPoint(180, 10));
     Label25->setCursor(Qt::PointingHandCursor);
     Label26->setCursor(Qt::PointingHandCursor);
+    Label25->setClickOnPress(true);
+    Label26->setClickOnPress(true);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
     Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,
@@ -48,18 +50,14 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     Label32 = makeLabel(Panel21, QStringLiteral("Label32"), tr("Оператор"), arialFont(13), headingColor,
                         QPoint(614, 3));
     const QSize iconSize(16, 15);
-    Image13 =
-        makePicture(Panel21, QStringLiteral("Image13"), picture(QStringLiteral("heading_status"), iconSize),
-                    QRect(QPoint(224, 6), iconSize));
-    Image14 =
-        makePicture(Panel21, QStringLiteral("Image14"), picture(QStringLiteral("heading_dialogs"), iconSize),
-                    QRect(QPoint(769, 4), iconSize));
-    Image15 =
-        makePicture(Panel21, QStringLiteral("Image15"),
-                    picture(QStringLiteral("heading_pageviews"), iconSize), QRect(QPoint(801, 4), iconSize));
-    Image16 =
-        makePicture(Panel21, QStringLiteral("Image16"), picture(QStringLiteral("heading_visits"), iconSize),
-                    QRect(QPoint(834, 4), iconSize));
+    Image13 = makePicture(Panel21, QStringLiteral("Image13"), QStringLiteral("heading_status"),
+                          QRect(QPoint(224, 6), iconSize));
+    Image14 = makePicture(Panel21, QStringLiteral("Image14"), QStringLiteral("heading_dialogs"),
+                          QRect(QPoint(769, 4), iconSize));
+    Image15 = makePicture(Panel21, QStringLiteral("Image15"), QStringLiteral("heading_pageviews"),
+                          QRect(QPoint(801, 4), iconSize));
+    Image16 = makePicture(Panel21, QStringLiteral("Image16"), QStringLiteral("heading_visits"),
+                          QRect(QPoint(834, 4), iconSize));
 
     AllUsers = new QMenu(this);
     AllUsers->setObjectName(QStringLiteral("AllUsers"));
@@ -74,10 +72,11 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     // The status icons are the pictures of the header's stores.
     const QSize statusSize(22, 20);
     list = new VisitorsList(ScrollBox4, this);
-    list->setIcons({{VisitorIcon::InDialog, picture(QStringLiteral("in_dialog"), statusSize)},
-                    {VisitorIcon::Visitor, picture(QStringLiteral("visitor"), statusSize)},
-                    {VisitorIcon::DialogRequest, picture(QStringLiteral("dialog_request"), statusSize)},
-                    {VisitorIcon::Missed, picture(QStringLiteral("missed"), statusSize)}});
+    list->setIcons({{VisitorIcon::InDialog, QStringLiteral("in_dialog")},
+                    {VisitorIcon::Visitor, QStringLiteral("visitor")},
+                    {VisitorIcon::DialogRequest, QStringLiteral("dialog_request")},
+                    {VisitorIcon::Missed, QStringLiteral("missed")}},
+                   statusSize);
 
     connect(Label25, &ClickLabel::clicked, this, &VisitorsPage::Label25Click);
     connect(Label26, &ClickLabel::clicked, this, &VisitorsPage::Label26Click);

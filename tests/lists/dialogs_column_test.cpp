@@ -1,10 +1,12 @@
 // The dialogs column: rows that follow the conversations model, their looks, colours and clicks.
 #include "app/console.h"
+#include "kit/elided_label.h"
 #include "kit/fonts.h"
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -167,6 +169,7 @@ private slots:
             QTest::addRow("%s, 1 digit", how) << how << "7";
             QTest::addRow("%s, 5 digits", how) << how << "12345";
             QTest::addRow("%s, 3 digits", how) << how << "999";
+            QTest::addRow("%s, 6 digits", how) << how << "123456";
         }
     }
     void unreadCountShownWhole() {
@@ -208,6 +211,73 @@ private slots:
         // Narrower again once the count is short.
         merge(QStringLiteral("2"));
         QCOMPARE(unread->geometry(), close->geometry().translated(-15, 0));
+    }
+
+    // A name or e-mail too long for the row ends in an ellipsis 4 px before what stands right of it
+    // on its line (the count, the wait), which stay whole; one that fits is shown as it is.
+    void longTextsEndBeforeTheMarks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("unread");
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<int>("rows"); // more than seven show the scroll bar
+        const QString address = QStringLiteral("maria.konstantinova.1987@mail.example");
+        QTest::newRow("short, waiting") << "Анна"
+                                        << "a@b.example"
+                                        << "1"
+                                        << "0:12" << 1;
+        QTest::newRow("e-mail as the name, waiting, scroll bar") << address << address << ""
+                                                                 << "12:34" << 9;
+        QTest::newRow("long e-mail, waiting") << "Мария" << address << ""
+                                              << "1:14" << 1;
+        QTest::newRow("long texts, six-digit count, scroll bar") << address << address << "123456"
+                                                                 << "" << 9;
+    }
+    void longTextsEndBeforeTheMarks() {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, unread);
+        QFETCH(QString, wait);
+        QFETCH(int, rows);
+        for (qint32 id = 100; id < 100 + rows - 1; ++id)
+            model->InsertUserToDialogs(dialog(id));
+        TUserDialog entry = dialog(7, unread);
+        entry.name = name;
+        entry.email = email;
+        model->InsertUserToDialogs(entry);
+        column->showWait(7, wait, false);
+        Panel *row = column->row(7);
+        QTRY_COMPARE(box->verticalScrollBar()->isVisible(), rows > 7);
+        QTRY_COMPARE(row->width(), box->viewport()->width());
+
+        auto *nameLabel = static_cast<ElidedLabel *>(DialogsColumn::nameLabel(row));
+        auto *emailLabel = static_cast<ElidedLabel *>(DialogsColumn::emailLabel(row));
+        QLabel *count = DialogsColumn::unreadLabel(row);
+        QLabel *waitLabel = DialogsColumn::waitLabel(row);
+        QCOMPARE(count->text(), unread);
+        QVERIFY(count->width() >= count->fontMetrics().horizontalAdvance(unread));
+        int emailEnd = count->x();
+        if (!wait.isEmpty()) {
+            QVERIFY(waitLabel && waitLabel->isVisible());
+            QCOMPARE(waitLabel->text(), wait);
+            QCOMPARE(waitLabel->width(), waitLabel->sizeHint().width());
+            emailEnd = waitLabel->x();
+        }
+        for (auto [label, end] : {std::pair{nameLabel, count->x()}, std::pair{emailLabel, emailEnd}}) {
+            const QString whole = label == nameLabel ? name : email;
+            QCOMPARE(label->text(), whole);
+            QVERIFY2(label->geometry().right() + 1 + 4 <= end,
+                     qPrintable(QStringLiteral("%1 ends at %2, the next at %3")
+                                    .arg(whole)
+                                    .arg(label->geometry().right())
+                                    .arg(end)));
+            const bool fits = label->fontMetrics().horizontalAdvance(whole) < end - 4 - label->x();
+            QCOMPARE(label->shownText() == whole, fits);
+            if (fits)
+                QCOMPARE(label->width(), label->sizeHint().width());
+            else
+                QVERIFY(label->shownText().endsWith(QChar(0x2026)));
+        }
     }
 
     // The "x" stands at the left of its 15 px, in the middle of the row's height.

@@ -144,6 +144,43 @@ private slots:
                               user.visits}));
     }
 
+    // Where the visitor came from is shown as people read it: decoded, but as plain text, never a
+    // link, and with what would hide or turn the line kept encoded.
+    void referrerShownForPeople_data() {
+        QTest::addColumn<QString>("urlfrom");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("encoded Cyrillic") << "https://search.example/?q=%D1%86%D0%B2%D0%B5%D1%82%D1%8B"
+                                          << "https://search.example/?q=цветы";
+        QTest::newRow("encoded spaces") << "https://shop.example/a%20b?q=red%20roses"
+                                        << "https://shop.example/a b?q=red roses";
+        QTest::newRow("already readable") << "https://search.example/?q=цветы"
+                                          << "https://search.example/?q=цветы";
+        QTest::newRow("password left out") << "https://user:secret@site.example/"
+                                           << "https://user@site.example/";
+        QTest::newRow("direction mark kept encoded") << "https://site.example/%E2%80%AEgnp.exe"
+                                                     << "https://site.example/%E2%80%AEgnp.exe";
+        QTest::newRow("line break kept encoded") << "https://site.example/a%0Ab"
+                                                 << "https://site.example/a%0Ab";
+        QTest::newRow("markup kept encoded") << "https://site.example/?q=%3Cb%3Ex%3C/b%3E"
+                                             << "https://site.example/?q=%3Cb%3Ex%3C/b%3E";
+        QTest::newRow("not an address") << "поиск по сайту"
+                                        << "поиск по сайту";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+    void referrerShownForPeople() {
+        QFETCH(QString, urlfrom);
+        QFETCH(QString, shown);
+        TUserSB user = visitor(8);
+        user.urlfrom = urlfrom;
+        card->SetUserInfo(user);
+        QCOMPARE(card->Label9->text(), shown);
+        QCOMPARE(card->Label9->textFormat(), Qt::PlainText);
+        QVERIFY(!card->Label9->openExternalLinks());
+        QCOMPARE(card->Label9->width(), card->Label9->sizeHint().width());
+        QCOMPARE(card->CardUser.urlfrom, urlfrom); // the visitor's record keeps what the server sent
+    }
+
     // The unnamed visitor's conversation is added under the IP, with the transcript of the server's
     // messages in order, then shown and selected; the card hides.
     void start() {

@@ -395,14 +395,40 @@ private slots:
         QCOMPARE(form->visitorsPage->Label25->text(), QStringLiteral("В чате"));
     }
 
-    void filterLabelsOpenTheirMenusBelowThem() {
-        form->Label4Click();
+    // A filter label opens its menu below it on the press itself, as a drop-down button does,
+    // already rolling down; the release over the label leaves the menu open.
+    void filterLabelsOpenTheirMenusOnThePress_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("visitor category") << "Label25"
+                                          << "AllUsers";
+        QTest::newRow("visitor site") << "Label26"
+                                      << "UsersSites";
+        QTest::newRow("operator site") << "Label28"
+                                       << "OpsSites";
+        QTest::newRow("department") << "Label35"
+                                    << "Departments";
+    }
+    void filterLabelsOpenTheirMenusOnThePress() {
+        QFETCH(QString, label);
+        QFETCH(QString, menu);
         listSites({{1, "shop.example"}});
-        QLabel *label = form->visitorsPage->Label26;
-        QTest::mouseClick(label, Qt::LeftButton);
-        QTRY_VERIFY(form->UsersSites->isVisible());
-        QCOMPARE(form->UsersSites->pos(), label->mapToGlobal(QPoint(0, label->height())));
-        form->UsersSites->hide();
+        if (label == QLatin1String("Label25") || label == QLatin1String("Label26"))
+            form->Label4Click();
+        else
+            form->Label3Click();
+        auto *filter = form->findChild<QLabel *>(label);
+        auto *opened = form->findChild<QMenu *>(menu);
+        QVERIFY(filter && opened);
+        QTRY_VERIFY(filter->isVisible());
+
+        QTest::mousePress(filter, Qt::LeftButton);
+        QVERIFY(opened->isVisible());
+        QCOMPARE(opened->pos(), filter->mapToGlobal(QPoint(0, filter->height())));
+        QVERIFY(!opened->mask().isEmpty()); // rolling down
+        QTest::mouseRelease(filter, Qt::LeftButton);
+        QVERIFY(opened->isVisible());
+        opened->hide();
     }
 
     // The four filter menus open rolling down: at first only a band along their top shows, then
