@@ -1,5 +1,6 @@
 #include "windows/main_window.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/ui_text.h"
@@ -110,6 +111,7 @@ void TForm4::buildLeftColumn() {
         icon = makePicture(Panel3, iconName, picture(QLatin1String(file), iconRect.size()), iconRect);
         label = makeLabel<ClickLabel>(Panel3, labelName, text, arialFont(13), kNavColor, labelPos);
         label->setCursor(Qt::PointingHandCursor);
+        makeControl(label, ControlRole::Button);
     };
     nav(QStringLiteral("Image9"), "nav_home", QRect(32, 101, 17, 17), QStringLiteral("Label2"), tr("Главная"),
         QPoint(49, 100), Image9, Label2);

@@ -1,5 +1,6 @@
 #include "windows/operators_page.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/menu_roll_down.h"
 #include "kit/owner_drawn_menu.h"
@@ -41,6 +42,8 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
                                     QPoint(372, 10));
     Label28->setCursor(Qt::PointingHandCursor);
     Label35->setCursor(Qt::PointingHandCursor);
+    makeControl(Label28, ControlRole::MenuButton);
+    makeControl(Label35, ControlRole::MenuButton);
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));

@@ -1,11 +1,13 @@
 #include "windows/visitor_card.h"
 
 #include "actions/conversation_actions.h"
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/conversation_entry.h"
 #include "windows/visitor_card_place.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -56,6 +58,11 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Memo2 = new QPlainTextEdit(Panel1);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(18, 89, 137, 89);
+    Memo2->setTabChangesFocus(true);
+    Edit1->setAccessibleName(tr("Имя посетителя"));
+    Edit2->setAccessibleName(tr("Телефон"));
+    Edit3->setAccessibleName(tr("Email"));
+    Memo2->setAccessibleName(tr("Комментарий"));
 
     Label6 = caption(Panel1, QStringLiteral("Label6"), tr("IP пользователя:"), {18, 184});
     Label7 = value(Panel1, QStringLiteral("Label7"), {18, 203});
@@ -83,6 +90,7 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(picture(QStringLiteral("start_dialog_button"), QSize(111, 23)));
     Image1->setCursor(Qt::PointingHandCursor);
+    makeControl(Image1, ControlRole::Button, QCoreApplication::translate("Pictures", "НАЧАТЬ ДИАЛОГ"));
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
     connect(&actions_, &ConversationActions::inFlightChanged, this,
             [this](ActionKind kind, qint32, bool busy) {

@@ -1,5 +1,6 @@
 #include "windows/visitors_page.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/menu_roll_down.h"
 #include "kit/message_box.h"
@@ -37,6 +38,8 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
                                     arialFont(13), filterColor, QPoint(180, 10));
     Label25->setCursor(Qt::PointingHandCursor);
     Label26->setCursor(Qt::PointingHandCursor);
+    makeControl(Label25, ControlRole::MenuButton);
+    makeControl(Label26, ControlRole::MenuButton);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
     Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,
