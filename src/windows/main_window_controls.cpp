@@ -138,6 +138,8 @@ void TForm4::buildLeftColumn() {
     ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
     ScrollBox1->setFlatBevel(2);
     dialogsColumn = new DialogsColumn(state_.Conversations, ScrollBox1, this);
+    // The keyboard starts in the conversations list, where "Ответить" also puts it.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
 
     column->addWidget(Panel3);
     column->addWidget(Label1);

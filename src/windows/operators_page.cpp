@@ -44,6 +44,9 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
     Label35->setCursor(Qt::PointingHandCursor);
     makeControl(Label28, ControlRole::MenuButton);
     makeControl(Label35, ControlRole::MenuButton);
+    // Tab goes as the page reads: the filters, then the list.
+    setTabOrder(Label28, Label35);
+    setTabOrder(Label35, ScrollBox2);
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));

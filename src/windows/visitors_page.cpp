@@ -40,6 +40,9 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     Label26->setCursor(Qt::PointingHandCursor);
     makeControl(Label25, ControlRole::MenuButton);
     makeControl(Label26, ControlRole::MenuButton);
+    // Tab goes as the page reads: the filters, then the list.
+    setTabOrder(Label25, Label26);
+    setTabOrder(Label26, ScrollBox4);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
     Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,

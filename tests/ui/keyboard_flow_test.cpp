@@ -191,6 +191,8 @@ private slots:
         QTRY_VERIFY(!page->AllUsers->isVisible());
         QTest::keyClick(page->Label25, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), page->Label26);
+        QTest::keyClick(page->Label26, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->ScrollBox4); // no visitor: the list itself
     }
 };
 
