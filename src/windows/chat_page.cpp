@@ -12,6 +12,7 @@
 #include "kit/transcript_view.h"
 #include "model/app_state.h"
 #include "model/canned_replies.h"
+#include "model/conversation_entry.h"
 #include "model/ui_text.h"
 #include "service/server_config.h"
 #include "service/spell_checker.h"
@@ -239,7 +240,7 @@ void ChatPage::buildDetails() {
     Image4 =
         makePicture(pane, QStringLiteral("Image4"), picture(QStringLiteral("phone")), QRect(16, 45, 16, 16));
     Edit2 = makeEdit(pane, QStringLiteral("Edit2"), QRect(39, 43, 114, 21));
-    Edit2->setAccessibleName(tr("Телефон"));
+    Edit2->setAccessibleName(kPhonePlaceholder);
     Image5 =
         makePicture(pane, QStringLiteral("Image5"), picture(QStringLiteral("email")), QRect(16, 73, 16, 16));
     Edit3 = makeEdit(pane, QStringLiteral("Edit3"), QRect(39, 70, 114, 21));

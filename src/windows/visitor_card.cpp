@@ -60,7 +60,7 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Memo2->setGeometry(18, 89, 137, 89);
     Memo2->setTabChangesFocus(true);
     Edit1->setAccessibleName(tr("Имя посетителя"));
-    Edit2->setAccessibleName(tr("Телефон"));
+    Edit2->setAccessibleName(kPhonePlaceholder);
     Edit3->setAccessibleName(tr("Email"));
     Memo2->setAccessibleName(tr("Комментарий"));
 

@@ -25,7 +25,7 @@ public:
     QString spokenName() const override {
         auto *self = const_cast<Row *>(this);
         const auto caption = [](const char *heading) {
-            return QCoreApplication::translate("VisitorsPage", heading);
+            return QCoreApplication::translate("velmora::VisitorsPage", heading);
         };
         QStringList parts{VisitorsList::text(self, 0)};
         const struct {
