@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +270,16 @@ private:
             default:
                 break;
             }
+        }
+        // The menu key, or Shift+F10, opens the control's context menu (a site's "Удалить сайт").
+        const bool menuKey = (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                             (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+        if (menuKey && widget->contextMenuPolicy() != Qt::NoContextMenu &&
+            widget->contextMenuPolicy() != Qt::PreventContextMenu) {
+            const QPoint centre = widget->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, centre, widget->mapToGlobal(centre));
+            QCoreApplication::sendEvent(widget, &menu);
+            return true;
         }
         QWidget *row = role == ControlRole::ListItem ? widget : nullptr;
         QWidget *parent = widget->parentWidget();

@@ -7,13 +7,16 @@
 #include "windows/dialogs_column.h"
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
+#include "windows/sites_page.h"
 #include "windows/visitors_page.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -193,6 +196,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), page->Label26);
         QTest::keyClick(page->Label26, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), page->ScrollBox4); // no visitor: the list itself
+    }
+
+    // A site's removal is in its context menu: the menu key opens it on the focused site.
+    void siteMenuByKeys() {
+        rig->state.Sites.InsertSiteToScrollBox(
+            12, TSite{QStringLiteral("12"), QStringLiteral("shop.example"), {}});
+        rig->state.Sites.InsertSiteToScrollBox(
+            14, TSite{QStringLiteral("14"), QStringLiteral("tours.example"), {}});
+        form->Label2Click();
+        SitesPage *page = form->sitesPage;
+        page->ScrollBox3->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), page->siteBox(12));
+        QTest::keyClick(page->siteBox(12), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), page->siteBox(14));
+        // The menu runs its own loop (the widget's actions menu): it is read and closed from inside it.
+        QStringList offered;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, this, [&offered] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const QAction *action : menu->actions())
+                    offered.append(action->text());
+                menu->close();
+            }
+        });
+        reader.start(10);
+        QCoreApplication::postEvent(page->siteBox(14),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier));
+        QTRY_COMPARE(offered, QStringList{QStringLiteral("Удалить сайт")});
     }
 };
 
