@@ -1,5 +1,7 @@
 #include "app/console.h"
 
+#include "document/transcript_markup.h"
+#include "service/notification_policy.h"
 #include "service/open_conversations_store.h"
 #include "service/product.h"
 #include "service/settings_place.h"
@@ -56,6 +58,12 @@ Console::Console(const ServerConfig &config)
     // The notice is raised by the lists and the poll cycle.
     QObject::connect(&state.Conversations, &ConversationsModel::noticeRequested, &form6, &TForm6::FormShow);
     QObject::connect(form4.visitorsPage, &VisitorsPage::noticeRequested, &form6, &TForm6::FormShow);
+    // A screen reader hears what the visitor wrote as the notice chimes for it.
+    QObject::connect(&state.Conversations, &ConversationsModel::visitorWrote, &form6,
+                     [this](qint32 id, const TranscriptMessages &arrived) {
+                         if (const TUserDialog *entry = state.Conversations.find(id))
+                             form6.announce(visitorAnnouncement(entry->name, newestVisitorLine(arrived)));
+                     });
     const auto applyChime = [this] {
         form6.setChime(state.Preferences.value().chime, state.Preferences.value().chimeVolume);
     };

@@ -9,6 +9,8 @@ namespace {
 
 const UiText kNewMessages{"Notice", QT_TRANSLATE_NOOP("Notice", "Есть новые сообщения")};
 const UiText kReply{"Notifier", QT_TRANSLATE_NOOP("Notifier", "Ответить")};
+const UiText kWrote{"Notifier", QT_TRANSLATE_NOOP("Notifier", "Сообщение от %1: %2")};
+constexpr qsizetype kAnnouncedLength = 100; // characters of the message a reader says
 
 } // namespace
 
@@ -33,6 +35,13 @@ DesktopNotifications::Content visitorNotification(const QString &name, const QSt
     content.hints = QVariantMap{{QStringLiteral("desktop-entry"), kDesktopId},
                                 {QStringLiteral("category"), QStringLiteral("im.received")}};
     return content;
+}
+
+QString visitorAnnouncement(const QString &name, const QString &newestLine) {
+    QString start = newestLine.isEmpty() ? kNewMessages.text() : newestLine;
+    if (start.size() > kAnnouncedLength)
+        start = start.left(kAnnouncedLength).trimmed() + QStringLiteral("…");
+    return kWrote.text().arg(name, start);
 }
 
 } // namespace velmora

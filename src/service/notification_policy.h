@@ -26,6 +26,10 @@ bool remindsOf(qint32 id, qint32 shownId, bool looking);
 DesktopNotifications::Content visitorNotification(const QString &name, const QString &site,
                                                   const QString &newestLine);
 
+// What a screen reader says of a new message of the visitor `name`: who wrote and how the message
+// (`newestLine`, its first line) begins, or "Есть новые сообщения" when none came with it.
+QString visitorAnnouncement(const QString &name, const QString &newestLine);
+
 // The keys of the actions of visitorNotification: the notification clicked, and "Ответить".
 inline const QString kNotificationDefaultKey = QStringLiteral("default");
 inline const QString kNotificationReplyKey = QStringLiteral("reply");

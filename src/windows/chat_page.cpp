@@ -2,6 +2,7 @@
 
 #include "actions/conversation_actions.h"
 #include "document/transcript_markup.h"
+#include "kit/accessible.h"
 #include "kit/displayed_lines.h"
 #include "kit/elided_label.h"
 #include "kit/find_bar.h"
@@ -12,6 +13,7 @@
 #include "model/address_text.h"
 #include "model/app_state.h"
 #include "model/canned_replies.h"
+#include "model/conversation_entry.h"
 #include "model/ui_text.h"
 #include "service/server_config.h"
 #include "service/spell_checker.h"
@@ -157,6 +159,7 @@ void ChatPage::buildConversation(const ServerConfig &config) {
 
     WebBrowser1 = new TranscriptView(config.webHost, Panel24);
     WebBrowser1->trustWebHostAuthorities(config.caFile);
+    WebBrowser1->setAccessibleName(tr("Переписка"));
     findBar = new FindBar(WebBrowser1);
     auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, findBar, &FindBar::open);
@@ -184,6 +187,7 @@ void ChatPage::buildConversation(const ServerConfig &config) {
     Image3 = makePictureButton(Panel25, QStringLiteral("Image3"), QStringLiteral("phrases"), QRect());
     Image3->setFixedWidth(23);
     Image3->setContextMenuPolicy(Qt::CustomContextMenu);
+    makeControl(Image3, ControlRole::MenuButton, tr("Быстрые фразы"));
     Memo1 = new QTextEdit(Panel25);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFrameShape(QFrame::NoFrame);
@@ -197,9 +201,14 @@ void ChatPage::buildConversation(const ServerConfig &config) {
     Memo1->setPlainText(state_.Conversations.draft()); // the greeting, before anything is shown
     Memo1->installEventFilter(this);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1->setAccessibleName(tr("Сообщение"));
+    // A tab is nothing an operator sends: Tab goes on to the next control (Ctrl+Tab stays the switch
+    // between conversations).
+    Memo1->setTabChangesFocus(true);
     connect(Memo1, &QWidget::customContextMenuRequested, this, &ChatPage::showBoxMenu);
     Image2 = makePictureButton(Panel25, QStringLiteral("Image2"), QStringLiteral("send"), QRect());
     Image2->setFixedWidth(20);
+    makeControl(Image2, ControlRole::Button, tr("Отправить"));
     auto *message = bareLayout(new QHBoxLayout(Panel25));
     message->addWidget(Image3);
     message->addWidget(Memo1, 1);
@@ -228,13 +237,18 @@ void ChatPage::buildDetails() {
     };
 
     Edit1 = makeEdit(pane, QStringLiteral("Edit1"), QRect(16, 16, 137, 21));
+    Edit1->setAccessibleName(tr("Имя посетителя"));
     Image4 = makePicture(pane, QStringLiteral("Image4"), QStringLiteral("phone"), QRect(16, 45, 16, 16));
     Edit2 = makeEdit(pane, QStringLiteral("Edit2"), QRect(39, 43, 114, 21));
+    Edit2->setAccessibleName(kPhonePlaceholder);
     Image5 = makePicture(pane, QStringLiteral("Image5"), QStringLiteral("email"), QRect(16, 73, 16, 16));
     Edit3 = makeEdit(pane, QStringLiteral("Edit3"), QRect(39, 70, 114, 21));
+    Edit3->setAccessibleName(tr("Email"));
     Memo2 = new QPlainTextEdit(pane);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(16, 97, 137, 89);
+    Memo2->setAccessibleName(tr("Комментарий"));
+    Memo2->setTabChangesFocus(true);
     Button2 = new QPushButton(tr("Сохранить"), pane);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(80, 192, 75, 25);
@@ -267,10 +281,15 @@ void ChatPage::buildDetails() {
     Label18 = makeLabel<ClickLabel>(pane, QStringLiteral("Label18"), tr("Передать диалог"), valueFont,
                                     QColor(), {35, 487});
     Label18->setCursor(Qt::PointingHandCursor);
+    // The icons answer a click as their texts do; the texts are the stops of Tab.
+    makeControl(Image6, ControlRole::Button, Label18->text(), false);
+    makeControl(Label18, ControlRole::Button);
     Image7 = makePictureButton(pane, QStringLiteral("Image7"), QStringLiteral("ban"), QRect(17, 505, 16, 16));
     Label19 =
         makeLabel<ClickLabel>(pane, QStringLiteral("Label19"), tr("Блок"), valueFont, QColor(), {36, 505});
     Label19->setCursor(Qt::PointingHandCursor);
+    makeControl(Image7, ControlRole::Button, Label19->text(), false);
+    makeControl(Label19, ControlRole::Button);
 }
 
 QStringList ChatPage::displayedLines() const {

@@ -1,5 +1,6 @@
 #include "windows/dialogs_column.h"
 
+#include "kit/accessible.h"
 #include "kit/click_filter.h"
 #include "kit/elided_label.h"
 #include "kit/fonts.h"
@@ -60,10 +61,28 @@ void placeMarks(Panel *row) {
     fitTexts(row);
 }
 
-// A conversation row: its marks follow its width.
-class DialogRow : public Panel {
+// A conversation row: its marks follow its width. A reader hears the name, the e-mail, the site, the
+// unread count and the wait as the row shows them when it asks.
+class DialogRow : public Panel, public SpokenName {
 public:
     using Panel::Panel;
+
+    QString site; // the site the visitor came to
+
+    QString spokenName() const override {
+        auto *self = const_cast<DialogRow *>(this);
+        QStringList parts;
+        for (const QString &part :
+             {DialogsColumn::nameLabel(self)->text(), DialogsColumn::emailLabel(self)->text(), site})
+            if (!part.isEmpty())
+                parts.append(part);
+        if (const QString unread = DialogsColumn::unreadLabel(self)->text(); !unread.isEmpty())
+            parts.append(DialogsColumn::tr("непрочитанных: %1").arg(unread));
+        if (QLabel *wait = DialogsColumn::waitLabel(self);
+            wait && !wait->isHidden() && !wait->text().isEmpty())
+            parts.append(DialogsColumn::tr("ждёт ответа %1").arg(wait->text()));
+        return parts.join(QStringLiteral(", "));
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
@@ -92,6 +111,7 @@ void setUnread(Panel *row, const QString &text) {
 DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QObject *parent)
     : QObject(parent), model_(model), box_(box), stack_(new RowStack(box, 41, this)),
       clicks_(new ClickFilter(this)) {
+    focusRowsOf(box);
     connect(&model, &ConversationsModel::added, this, [this](qint32 id) {
         if (const TUserDialog *entry = model_.find(id))
             makeRow(id, entry->newmsgcnt.whole(), dialogDisplayName(*entry), entry->email);
@@ -168,6 +188,8 @@ Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString
                               const QString &email) {
     auto *row = new DialogRow(box_->content(), QString(), kOther, Panel::Bevel::Raised);
     row->Tag = id;
+    if (const TUserDialog *entry = model_.find(id))
+        row->site = entry->urlto;
 
     QLabel *unread =
         makeLabel(row, QStringLiteral("Unread"), newmsgcnt, arialFont(12, true), QColor(0xFF, 0, 0));
@@ -177,6 +199,8 @@ Panel *DialogsColumn::makeRow(qint32 id, const QString &newmsgcnt, const QString
     QLabel *close = makeLabel(row, QStringLiteral("Close"), QStringLiteral("x"), tahomaFont(11));
     close->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setBackground(close, QColor(0x99, 0x9C, 0xA6));
+    makeControl(row, ControlRole::ListItem);
+    makeControl(close, ControlRole::Button, tr("Закрыть диалог"), false);
 
     placeMarks(row);
 
@@ -195,6 +219,7 @@ void DialogsColumn::showLabels(qint32 id) {
         return;
     setTextIfChanged(row, nameLabel(row), dialogDisplayName(*entry));
     setTextIfChanged(row, emailLabel(row), entry->email);
+    static_cast<DialogRow *>(row)->site = entry->urlto;
     setUnread(row, entry->newmsgcnt.whole());
 }
 

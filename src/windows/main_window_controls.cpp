@@ -1,5 +1,6 @@
 #include "windows/main_window.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/ui_text.h"
@@ -108,6 +109,7 @@ void TForm4::buildLeftColumn() {
         icon = makePicture(Panel3, iconName, QLatin1String(file), iconRect);
         label = makeLabel<ClickLabel>(Panel3, labelName, text, arialFont(13), kNavColor, labelPos);
         label->setCursor(Qt::PointingHandCursor);
+        makeControl(label, ControlRole::Button);
     };
     nav(QStringLiteral("Image9"), "nav_home", QRect(32, 101, 17, 17), QStringLiteral("Label2"), tr("Главная"),
         QPoint(49, 100), Image9, Label2);
@@ -134,6 +136,8 @@ void TForm4::buildLeftColumn() {
     ScrollBox1 = new ScrollBox(Panel2, QStringLiteral("ScrollBox1"), faceColor());
     ScrollBox1->setFlatBevel(2);
     dialogsColumn = new DialogsColumn(state_.Conversations, ScrollBox1, this);
+    // The keyboard starts in the conversations list, where "Ответить" also puts it.
+    ScrollBox1->setFocus(Qt::OtherFocusReason);
 
     column->addWidget(Panel3);
     column->addWidget(Label1);

@@ -1,16 +1,20 @@
 #include "windows/notice_window.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/short_text.h"
 
 #include <QAudio>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QSoundEffect>
+
+#include <utility>
 
 namespace velmora {
 
@@ -93,6 +97,11 @@ TForm6::TForm6(QWidget *parent) : QWidget(parent), chime_(new QSoundEffect(this)
     Image3 = pictureButton(Panel1, QStringLiteral("Image3"), QStringLiteral("ignore_button"),
                            QRect(255, 10, 126, 22));
 
+    makeControl(Image1, ControlRole::Button, tr("Закрыть"));
+    makeControl(Image2, ControlRole::Button, QCoreApplication::translate("Pictures", "Ответить"));
+    makeControl(Image3, ControlRole::Button, QCoreApplication::translate("Pictures", "Игнорировать"));
+    setAccessibleName(Label2->text());
+
     connect(Image1, &ClickLabel::clicked, this, &TForm6::Image1Click);
     connect(Image2, &ClickLabel::clicked, this, &TForm6::Image2Click);
     connect(Image3, &ClickLabel::clicked, this, &TForm6::Image3Click);
@@ -138,6 +147,17 @@ void TForm6::FormShow(const QString &msg, const QString &username, const QString
         chimeQueued_ = true;
         QMetaObject::invokeMethod(this, &TForm6::playChime, Qt::QueuedConnection);
     }
+}
+
+void TForm6::announce(const QString &text) {
+    if (untold_.isEmpty())
+        QMetaObject::invokeMethod(this, &TForm6::tellReader, Qt::QueuedConnection);
+    untold_.append(text);
+}
+
+void TForm6::tellReader() {
+    if (!untold_.isEmpty())
+        velmora::announce(this, std::exchange(untold_, {}).join(u'\n'));
 }
 
 bool TForm6::chimeSounding() const {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -45,6 +46,9 @@ public:
     // and chimes again. The raises of one turn of the event loop share one chime, and a raise while
     // the chime still sounds adds none.
     void FormShow(const QString &msg, const QString &username, const QString &sitename);
+    // Tells a screen reader `text` (what a visitor wrote), as the notice comes up with its chime. What
+    // is told in one turn of the event loop is told at once, in one alert.
+    void announce(const QString &text);
     // True while the chime sounds.
     bool chimeSounding() const;
 
@@ -70,11 +74,13 @@ protected:
 private:
     void ApplyRoundedRegion();
     void playChime();
+    void tellReader();
 
     bool chimeEnabled_ = true;
     QSoundEffect *chime_;      // loaded once, played for every chime
     bool chimeQueued_ = false; // a chime waits for the end of this turn
     QElapsedTimer chimeClock_; // since the chime last started
+    QStringList untold_;       // what waits for the end of this turn to be told to a reader
 };
 
 } // namespace velmora

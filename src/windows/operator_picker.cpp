@@ -1,6 +1,7 @@
 #include "windows/operator_picker.h"
 
 #include "actions/conversation_actions.h"
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 
 #include <QEvent>
@@ -40,6 +41,7 @@ TForm5::TForm5(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     ScrollBox1->setGeometry(Panel1->contentsRect());
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->content()->resize(ScrollBox1->viewport()->size());
+    focusRowsOf(ScrollBox1);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize area = screen->geometry().size();
@@ -75,6 +77,7 @@ void TForm5::SetOpsWindow(const TOperators1 &Operators1, qint32 userid) {
         auto *avatar = new QLabel(tile);
         avatar->setObjectName(QStringLiteral("OpAvatar"));
         avatar->setGeometry(10, 0, 32, 32);
+        makeControl(tile, ControlRole::ListItem, op.name + QStringLiteral(", ") + op.status);
         for (QWidget *part : {static_cast<QWidget *>(tile), static_cast<QWidget *>(name),
                               static_cast<QWidget *>(status), static_cast<QWidget *>(avatar)})
             watch(part);

@@ -1,5 +1,6 @@
 #include "windows/operators_grid.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "windows/avatar_loader.h"
 #include "windows/grid_layout.h"
@@ -13,10 +14,12 @@ namespace velmora {
 
 namespace {
 
-// A cell with what its picture shows.
-class Cell : public Panel {
+// A cell with what its picture shows. A reader hears the operator's name and status.
+class Cell : public Panel, public SpokenName {
 public:
     using Panel::Panel;
+
+    QString spokenName() const override;
 
     std::optional<QString> avatar; // the name last given to the loader
     bool proportional = false;
@@ -45,10 +48,18 @@ Cell *asCell(Panel *cell) {
     return static_cast<Cell *>(cell); // every cell is made by makeCell
 }
 
+QString Cell::spokenName() const {
+    auto *self = const_cast<Cell *>(this);
+    const QString name = hidden ? hidden->name : OperatorsGrid::nameLabel(self)->text();
+    const QString status = hidden ? hidden->status : OperatorsGrid::statusLabel(self)->text();
+    return status.isEmpty() ? name : name + QStringLiteral(", ") + status;
+}
+
 } // namespace
 
 OperatorsGrid::OperatorsGrid(ScrollBox *box, QObject *parent) : QObject(parent), box_(box) {
     box_->installEventFilter(this);
+    focusRowsOf(box);
 }
 
 bool OperatorsGrid::eventFilter(QObject *watched, QEvent *event) {
@@ -118,6 +129,7 @@ Panel *OperatorsGrid::makeCell() {
               QPoint(38, 2));
     makeLabel(cell, QStringLiteral("OpStatus"), QString(), arialFont(12, true), QColor(), QPoint(38, 15));
     makePicture(cell, QStringLiteral("OpAvatar"), QString(), QRect(0, 0, 32, 32));
+    makeControl(cell, ControlRole::ListItem);
     cell->show();
     return cell;
 }

@@ -1,5 +1,6 @@
 #include "windows/operators_page.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/menu_roll_down.h"
 #include "kit/owner_drawn_menu.h"
@@ -45,6 +46,11 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
     Label35->setClickOnPress(true);
     keepRightOf(Label28, Label27);
     keepRightOf(Label35, Label34);
+    makeControl(Label28, ControlRole::MenuButton);
+    makeControl(Label35, ControlRole::MenuButton);
+    // Tab goes as the page reads: the filters, then the list.
+    setTabOrder(Label28, Label35);
+    setTabOrder(Label35, ScrollBox2);
 
     OpsSites = new OwnerDrawnMenu(this, QStringLiteral("OpsSites"));
     Departments = new OwnerDrawnMenu(this, QStringLiteral("Departments"));

@@ -1,10 +1,12 @@
 #include "windows/sign_in_window.h"
 
+#include "kit/accessible.h"
 #include "kit/pictures.h"
 #include "service/product.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +57,7 @@ TForm8::TForm8(QWidget *parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(481, 278, 169, 22);
     Edit1->setPlaceholderText(tr("Email"));
-    Edit1->setToolTip(tr("укук"));
+    Edit1->setAccessibleName(tr("Email"));
     Edit1->setFont(pixelFont(QStringLiteral("Tahoma"), 12));
     Edit1->setFrame(false);
 
@@ -63,6 +65,7 @@ TForm8::TForm8(QWidget *parent)
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(481, 306, 169, 22);
     Edit2->setPlaceholderText(tr("Пароль"));
+    Edit2->setAccessibleName(tr("Пароль"));
     Edit2->setEchoMode(QLineEdit::Password);
     Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     Edit2->setFont(pixelFont(QStringLiteral("Tahoma"), 12));
@@ -76,11 +79,12 @@ TForm8::TForm8(QWidget *parent)
     checkPalette.setColor(QPalette::WindowText, Qt::black);
     CheckBox1->setPalette(checkPalette);
 
-    // A picture button: it takes no focus, so no key (Enter included) clicks it.
+    // A picture button, the last stop of Tab: Space or Enter signs in once it has the focus, Enter in
+    // the boxes does not.
     Image1 = new QPushButton(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(517, 357, 113, 25);
-    Image1->setFocusPolicy(Qt::NoFocus);
+    makeControl(Image1, ControlRole::Button, QCoreApplication::translate("Pictures", "ВОЙТИ"));
     Image1->setAutoDefault(false);
     Image1->setDefault(false);
     Image1->setCursor(Qt::PointingHandCursor);
@@ -95,6 +99,7 @@ TForm8::TForm8(QWidget *parent)
 
     setTabOrder(CheckBox1, Edit2);
     setTabOrder(Edit2, Edit1);
+    setTabOrder(Edit1, Image1);
     centreOnScreen();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/sites_page.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "service/product.h"
 
@@ -55,6 +56,7 @@ SitesPage::SitesPage(const SitesModel &sites, QWidget *parent) : QWidget(parent)
     ScrollBox3 = new ScrollBox(Panel7, QStringLiteral("ScrollBox3"), kWhite);
     column->addWidget(Panel14);
     column->addWidget(ScrollBox3, 1);
+    focusRowsOf(ScrollBox3);
 
     auto *heading = new QVBoxLayout(Panel14);
     heading->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +90,7 @@ Panel *SitesPage::addSiteBox(qint32 id, const QString &domain) {
     remove->setObjectName(QStringLiteral("removeSiteAction"));
     box->addAction(remove);
     box->setContextMenuPolicy(Qt::ActionsContextMenu);
+    makeControl(box, ControlRole::ListItem, domain);
     connect(remove, &QAction::triggered, this, [this, box] { confirmRemoval(box); });
 
     boxes_.append(box);

@@ -1,12 +1,14 @@
 #include "windows/visitor_card.h"
 
 #include "actions/conversation_actions.h"
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "model/address_text.h"
 #include "model/conversation_entry.h"
 #include "windows/visitor_card_place.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -55,6 +57,11 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Memo2 = new QPlainTextEdit(Panel1);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(18, 89, 137, 89);
+    Memo2->setTabChangesFocus(true);
+    Edit1->setAccessibleName(tr("Имя посетителя"));
+    Edit2->setAccessibleName(kPhonePlaceholder);
+    Edit3->setAccessibleName(tr("Email"));
+    Memo2->setAccessibleName(tr("Комментарий"));
 
     Label6 = caption(Panel1, QStringLiteral("Label6"), tr("IP пользователя:"), {18, 184});
     Label7 = value(Panel1, QStringLiteral("Label7"), {18, 203});
@@ -82,6 +89,7 @@ TForm7::TForm7(ConversationActions &actions, QWidget *parent) : QWidget(parent),
     Image1->setAlignment(Qt::AlignCenter);
     showPicture(Image1, QStringLiteral("start_dialog_button"), Image1->size());
     Image1->setCursor(Qt::PointingHandCursor);
+    makeControl(Image1, ControlRole::Button, QCoreApplication::translate("Pictures", "НАЧАТЬ ДИАЛОГ"));
     connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
     connect(&actions_, &ConversationActions::inFlightChanged, this,
             [this](ActionKind kind, qint32, bool busy) {

@@ -1,11 +1,13 @@
 #include "windows/visitors_list.h"
 
+#include "kit/accessible.h"
 #include "kit/click_filter.h"
 #include "kit/fonts.h"
 #include "kit/pictures.h"
 #include "kit/row_stack.h"
 #include "windows/avatar_loader.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -15,10 +17,27 @@
 
 namespace velmora {
 
-// A row with its labels at hand and what its pictures show.
-class VisitorsList::Row : public Panel {
+// A row with its labels at hand and what its pictures show. A reader hears the visitor, the page
+// viewed, the time on the site and the serving operator, as they are when it asks.
+class VisitorsList::Row : public Panel, public SpokenName {
 public:
     using Panel::Panel;
+
+    QString spokenName() const override {
+        auto *self = const_cast<Row *>(this);
+        const auto caption = [](const char *heading) {
+            return QCoreApplication::translate("velmora::VisitorsPage", heading);
+        };
+        QStringList parts{VisitorsList::text(self, 0)};
+        const struct {
+            int index;
+            QString heading;
+        } columns[] = {{2, caption("Просматривает")}, {3, caption("На сайте")}, {5, caption("Оператор")}};
+        for (const auto &column : columns)
+            if (const QString value = VisitorsList::text(self, column.index); !value.isEmpty())
+                parts.append(column.heading + QStringLiteral(": ") + value);
+        return parts.join(QStringLiteral(", "));
+    }
 
     QLabel *labels[9] = {};
     std::optional<VisitorIcon> icon;
@@ -91,6 +110,7 @@ QLabel *rowLabel(Panel *row, int index, const QString &text, QPoint pos) {
 
 VisitorsList::VisitorsList(ScrollBox *box, QObject *parent)
     : QObject(parent), box_(box), stack_(new RowStack(box, 34, this)), clicks_(new ClickFilter(this)) {
+    focusRowsOf(box);
     connect(stack_, &RowStack::laidOut, this, &VisitorsList::sizeRowsInView);
     connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &VisitorsList::sizeRowsInView);
     viewport_ = box_->viewport();
@@ -179,6 +199,7 @@ Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
     clicks_->watch(row);
     for (QObject *part : row->children())
         clicks_->watch(static_cast<QWidget *>(part));
+    makeControl(row, ControlRole::ListItem);
     setIcon(row, icon);
     setAvatar(row, visitor.opjpg);
 

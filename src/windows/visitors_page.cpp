@@ -1,5 +1,6 @@
 #include "windows/visitors_page.h"
 
+#include "kit/accessible.h"
 #include "kit/fonts.h"
 #include "kit/menu_roll_down.h"
 #include "kit/message_box.h"
@@ -39,6 +40,11 @@ VisitorsPage::VisitorsPage(AppState &state, QWidget *parent) : QWidget(parent), 
     Label26->setCursor(Qt::PointingHandCursor);
     Label25->setClickOnPress(true);
     Label26->setClickOnPress(true);
+    makeControl(Label25, ControlRole::MenuButton);
+    makeControl(Label26, ControlRole::MenuButton);
+    // Tab goes as the page reads: the filters, then the list.
+    setTabOrder(Label25, Label26);
+    setTabOrder(Label26, ScrollBox4);
 
     const QColor headingColor(0x44, 0x91, 0xC2);
     Label29 = makeLabel(Panel21, QStringLiteral("Label29"), tr("Клиент"), arialFont(13), headingColor,

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(form.Panel1->palette().color(QPalette::Window), QColor(0x4D, 0x64, 0x74));
 
         QCOMPARE(form.Edit1->placeholderText(), QStringLiteral("Email"));
-        QCOMPARE(form.Edit1->toolTip(), QStringLiteral("укук"));
+        QVERIFY(form.Edit1->toolTip().isEmpty());
         QVERIFY(!form.Edit1->hasFrame());
         QCOMPARE(form.Edit2->placeholderText(), QStringLiteral("Пароль"));
         QCOMPARE(form.Edit2->echoMode(), QLineEdit::Password);
@@ -88,6 +88,7 @@ private slots:
                  QPoint(screen.x() + (screen.width() - 1144) / 2, screen.y() + (screen.height() - 641) / 2));
     }
 
+    // The boxes take the focus backwards from "Запомнить"; the sign-in button comes after them.
     void activationFocusesCheckBoxAndTabsBackwards() {
         TForm8 form;
         form.Edit1->setFocus();
@@ -99,6 +100,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.Edit2);
         QTest::keyClick(form.Edit2, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        QTest::keyClick(form.Edit1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Image1);
     }
 
     void onlyTheButtonSignsIn() {
@@ -113,8 +116,21 @@ private slots:
         QTest::keyClick(form.Edit2, Qt::Key_Enter);
         QCOMPARE(clicks.count(), 0);
 
+        QWidget *focused = QApplication::focusWidget();
         QTest::mouseClick(form.Image1, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), focused); // a click leaves the focus where it was
+
+        // Focused, the button signs in by Space or Enter.
+        form.Edit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.Edit1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Image1);
+        QTest::keyClick(form.Image1, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 2);
+        QTest::keyClick(form.Image1, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 3);
+        QTest::keyClick(form.Image1, Qt::Key_Enter);
+        QCOMPARE(clicks.count(), 4);
     }
 
     void closingEndsTheProgram() {
