@@ -109,6 +109,10 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
         <source>Ответить</source>
         <translation>Reply</translation>
     </message>
+    <message>
+        <source>Сообщение от %1: %2</source>
+        <translation>Message from %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>OperatorFilter</name>
@@ -362,6 +366,34 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
         <source>Блок</source>
         <translation>Ban</translation>
     </message>
+    <message>
+        <source>Переписка</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>Быстрые фразы</source>
+        <translation>Quick phrases</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Имя посетителя</source>
+        <translation>Visitor's name</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished">Email</translation>
+    </message>
+    <message>
+        <source>Комментарий</source>
+        <translation>Comment</translation>
+    </message>
 </context>
 <context>
     <name>velmora::ConnectionStrip</name>
@@ -372,6 +404,21 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
     <message>
         <source>Нет связи с сервером</source>
         <translation>No connection to the server</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::DialogsColumn</name>
+    <message>
+        <source>непрочитанных: %1</source>
+        <translation>unread: %1</translation>
+    </message>
+    <message>
+        <source>ждёт ответа %1</source>
+        <translation>waiting for an answer %1</translation>
+    </message>
+    <message>
+        <source>Закрыть диалог</source>
+        <translation>Close conversation</translation>
     </message>
 </context>
 <context>
@@ -607,6 +654,10 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
         <source>сообщение</source>
         <translation>message</translation>
     </message>
+    <message>
+        <source>Закрыть</source>
+        <translation type="unfinished">Close</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TForm7</name>
@@ -646,15 +697,19 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
         <source>Email</source>
         <translation>Email</translation>
     </message>
+    <message>
+        <source>Имя посетителя</source>
+        <translation>Visitor's name</translation>
+    </message>
+    <message>
+        <source>Комментарий</source>
+        <translation>Comment</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TForm8</name>
     <message>
         <source>Email</source>
-        <translation>Email</translation>
-    </message>
-    <message>
-        <source>укук</source>
         <translation>Email</translation>
     </message>
     <message>
