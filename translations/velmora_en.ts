@@ -388,7 +388,7 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished">Email</translation>
+        <translation>Email</translation>
     </message>
     <message>
         <source>Комментарий</source>
@@ -656,7 +656,7 @@ Start it as a normal user or, knowing the risk, set the environment variable QTW
     </message>
     <message>
         <source>Закрыть</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
