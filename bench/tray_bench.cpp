@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -35,7 +36,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <optional>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -46,7 +49,12 @@ namespace {
 struct Options {
     int hiddenSeconds = 130;
     int rounds = 10;
+    int awaySeconds = 0;   // 0: the console's own delay
     bool keepPage = false; // the page is never let go: the console as it was before
+    // Experiments, not in the program: what the tree would hold if, once the page went, the heap's free
+    // memory went back to the system and the engine's library pages left this process's memory.
+    bool trimHeap = false;
+    bool pageOutEngine = false;
     velmora::ServerConfig config;
 };
 
@@ -63,6 +71,24 @@ bool hasRenderer() {
     const QList<bench::ProcessSample> tree = bench::sampleTree(getpid());
     return std::any_of(tree.cbegin(), tree.cend(),
                        [](const bench::ProcessSample &s) { return s.role == u"renderer"; });
+}
+
+// Asks the kernel to reclaim this process's pages of every mapping of a file whose name holds `name`.
+void pageOut(const QByteArray &name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    qint64 bytes = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.contains(name))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        const quintptr start = range.value(0).toULongLong(nullptr, 16),
+                       end = range.value(1).toULongLong(nullptr, 16);
+        if (madvise(reinterpret_cast<void *>(start), end - start, MADV_PAGEOUT) == 0)
+            bytes += end - start;
+    }
+    print("paged out %.1f MB of mappings of %s\n", bytes / 1048576.0, name.constData());
 }
 
 // The transcript in the page is the model's, scrolled to its end.
@@ -91,10 +117,15 @@ QCoro::Task<int> runConsole(Options options) {
         print("the console did not take the conversations\n");
         co_return 1;
     }
+    // The floor of a console whose web engine has not started: signed in, nothing shown yet.
+    co_await QCoro::sleepFor(10s);
+    printMemory("signed in, nothing shown", bench::sampleTree(getpid()));
     velmora::TranscriptView *view = form.chatPage->WebBrowser1;
     auto *rest = form.findChild<velmora::TranscriptRest *>();
     if (options.keepPage)
         rest->setDelays({24h, 24h});
+    else if (options.awaySeconds > 0)
+        rest->setDelays({std::chrono::seconds(options.awaySeconds), 10min});
     form.Panel14Click(chatsim::BusyWorld::kFirstVisitorId);
     if (!co_await velmora::bench::waitUntil([&] { return view->isLoaded(); }, 60000)) {
         print("the transcript did not load\n");
@@ -110,6 +141,11 @@ QCoro::Task<int> runConsole(Options options) {
         co_await velmora::bench::waitUntil([&] { return !view->hasPage(); },
                                            options.hiddenSeconds * 1000 + 60000);
         print("the page went %.1f s after the hide\n", hidden.elapsed() / 1000.0);
+        co_await velmora::bench::waitUntil([] { return !hasRenderer(); }, 60000);
+        if (options.trimHeap)
+            malloc_trim(0);
+        if (options.pageOutEngine)
+            pageOut(QByteArrayLiteral("libQt6WebEngineCore"));
     }
     co_await QCoro::sleepFor(
         std::chrono::milliseconds(qMax<qint64>(0, options.hiddenSeconds * 1000 - hidden.elapsed())));
@@ -140,9 +176,10 @@ QCoro::Task<int> runConsole(Options options) {
     }
     if (options.keepPage)
         form.TrayMessage(QSystemTrayIcon::Trigger);
-    print("transcript back after the show, ms: median %.0f, min %.0f, max %.0f over %lld rounds\n",
-          velmora::bench::quantile(back, 0.5), velmora::bench::quantile(back, 0),
-          velmora::bench::quantile(back, 1), qlonglong(back.size()));
+    if (!back.isEmpty())
+        print("transcript back after the show, ms: median %.0f, min %.0f, max %.0f over %lld rounds\n",
+              velmora::bench::quantile(back, 0.5), velmora::bench::quantile(back, 0),
+              velmora::bench::quantile(back, 1), qlonglong(back.size()));
     co_await QCoro::sleepFor(5s);
     printMemory("shown again", bench::sampleTree(getpid()));
     co_return 0;
@@ -155,6 +192,7 @@ QCoro::Task<int> runService(QStringList childArguments) {
         co_return 1;
     }
     chatsim::fillBusyWorld(sim.world());
+    sim.setRecording(false); // nothing here reads the requests
     chatsim::BusyTraffic traffic(sim.world());
     traffic.start(1000);
 
@@ -178,11 +216,8 @@ QCoro::Task<int> runService(QStringList childArguments) {
         print("the console did not start\n");
         co_return 1;
     }
-    while (child.state() != QProcess::NotRunning) {
+    while (child.state() != QProcess::NotRunning)
         co_await QCoro::sleepFor(500ms);
-        // The simulator keeps what it was asked; the console's requests are not this bench's concern.
-        sim.clearRequests();
-    }
     traffic.stop();
     co_return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
@@ -208,6 +243,15 @@ int main(int argc, char **argv) {
                                           QStringLiteral("N"), QStringLiteral("130"));
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Shows timed."),
                                           QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption awayOption(
+        QStringLiteral("away-seconds"),
+        QStringLiteral("Let the page go this long after the hide (default: the console's own 2 minutes)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption trimOption(QStringLiteral("try-trim-heap"),
+                                        QStringLiteral("Experiment: malloc_trim once the page has gone."));
+    const QCommandLineOption pageOutOption(
+        QStringLiteral("try-page-out-engine"),
+        QStringLiteral("Experiment: MADV_PAGEOUT on the engine library once the page has gone."));
     const QCommandLineOption keepOption(
         QStringLiteral("keep-page"),
         QStringLiteral("Never let the page go (the console before the change)."));
@@ -219,8 +263,8 @@ int main(int argc, char **argv) {
                                                QStringLiteral("URL"));
     const QCommandLineOption caOption(QStringLiteral("ca-file"), QStringLiteral("(child)"),
                                       QStringLiteral("PATH"));
-    parser.addOptions(
-        {hiddenOption, roundsOption, keepOption, consoleOption, apiOption, consoleHostOption, caOption});
+    parser.addOptions({hiddenOption, roundsOption, awayOption, trimOption, pageOutOption, keepOption,
+                       consoleOption, apiOption, consoleHostOption, caOption});
     parser.process(*app);
 
     int result = 1;
@@ -235,6 +279,9 @@ int main(int argc, char **argv) {
         options.hiddenSeconds = qMax(1, parser.value(hiddenOption).toInt());
         options.rounds = qMax(1, parser.value(roundsOption).toInt());
         options.keepPage = parser.isSet(keepOption);
+        options.awaySeconds = parser.value(awayOption).toInt();
+        options.trimHeap = parser.isSet(trimOption);
+        options.pageOutEngine = parser.isSet(pageOutOption);
         options.config.apiHost = parser.value(apiOption);
         options.config.consoleHost = parser.value(consoleHostOption);
         options.config.webHost = parser.value(apiOption);
@@ -244,9 +291,11 @@ int main(int argc, char **argv) {
         return result;
     }
     QStringList passed{QStringLiteral("--hidden-seconds"), parser.value(hiddenOption),
-                       QStringLiteral("--rounds"), parser.value(roundsOption)};
-    if (parser.isSet(keepOption))
-        passed << QStringLiteral("--keep-page");
+                       QStringLiteral("--rounds"),         parser.value(roundsOption),
+                       QStringLiteral("--away-seconds"),   parser.value(awayOption)};
+    for (const QCommandLineOption &flag : {keepOption, trimOption, pageOutOption})
+        if (parser.isSet(flag))
+            passed << QStringLiteral("--") + flag.names().constFirst();
     auto task = runService(passed).then(done);
     app->exec();
     return result;

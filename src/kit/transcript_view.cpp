@@ -98,6 +98,14 @@ void TranscriptView::showEvent(QShowEvent *event) {
     QWebEngineView::showEvent(event);
 }
 
+void TranscriptView::hideEvent(QHideEvent *event) {
+    // Without a page there is nothing to tell it; the base class would make a plain page to tell.
+    if (page_)
+        QWebEngineView::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
+}
+
 void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
     webHostAuthorities_ =
         caFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(caFile, QSsl::Pem);

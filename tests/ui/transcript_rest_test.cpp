@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Away { Tray, Minimised, OtherPage };
+enum class Away { Tray, Minimised, MinimisedThenTray, OtherPage };
 
 // Whether process `pid` has ended (gone, or only its exit status left for its parent).
 bool ended(qint64 pid) {
@@ -79,6 +79,7 @@ class TranscriptRestTest : public QObject {
             form->HideForm4Click();
             break;
         case Away::Minimised:
+        case Away::MinimisedThenTray:
             form->showMinimized();
             break;
         case Away::OtherPage:
@@ -90,6 +91,7 @@ class TranscriptRestTest : public QObject {
         switch (away) {
         case Away::Tray:
         case Away::Minimised:
+        case Away::MinimisedThenTray:
             form->TrayMessage(QSystemTrayIcon::Trigger); // the tray icon's click
             break;
         case Away::OtherPage:
@@ -120,6 +122,7 @@ private slots:
         QTest::addColumn<bool>("findOpen");
         QTest::newRow("hidden to the tray") << Away::Tray << false;
         QTest::newRow("minimised") << Away::Minimised << false;
+        QTest::newRow("minimised, then hidden to the tray") << Away::MinimisedThenTray << false;
         QTest::newRow("another page shown") << Away::OtherPage << false;
         QTest::newRow("hidden with the find bar open") << Away::Tray << true;
     }
@@ -149,6 +152,10 @@ private slots:
         QTRY_VERIFY(!view->hasPage());
         QVERIFY(form->chatPage->findBar->isHidden()); // what it found went with the page
         QTRY_VERIFY_WITH_TIMEOUT(ended(renderer), 30000);
+        if (away == Away::MinimisedThenTray)
+            form->HideForm4Click();
+        // No page of any kind is made while nobody looks.
+        QVERIFY(view->findChildren<QWebEnginePage *>().isEmpty());
         // What comes meanwhile goes to the model only.
         TUserDialog update;
         update.id = 7;
