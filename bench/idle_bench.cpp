@@ -243,6 +243,10 @@ public:
         sim_.setRecording(false); // the floor's requests are nobody's concern
         velmora::bench::fillBusyWorldTaken(sim_.world());
         // Started before the console, whose window then lies above it for the clicks.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (geteuid() == 0)
+            env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        bare_.setProcessEnvironment(env);
         bare_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         bare_.start(benchDir + QStringLiteral("/bare_view"), {});
         poll_.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -260,7 +264,17 @@ public:
             }
         }
     }
-    bool running() const { return bare_.state() == QProcess::Running && poll_.state() == QProcess::Running; }
+    // Both still run; says which has ended when one has.
+    bool running() const {
+        for (const auto &[process, name] :
+             {std::pair{&bare_, "bare_view"}, std::pair{&poll_, "poll_floor"}}) {
+            if (process->state() != QProcess::Running) {
+                print("  the floor %s has ended (exit code %d)\n", name, process->exitCode());
+                return false;
+            }
+        }
+        return true;
+    }
     QList<bench::ProcessSample> bareView() const { return bench::sampleTree(int(bare_.processId())); }
     QList<bench::ProcessSample> poll() const { return bench::sampleTree(int(poll_.processId())); }
 
