@@ -2,6 +2,7 @@
 // chat service (200 visitors, 50 open conversations of the signed-in operator, one of them shown),
 // sampled from /proc over the console's whole process tree.
 
+#include "bench/poll_client.h"
 #include "bench/process_tree.h"
 #include "service/settings_place.h"
 #include "session/credential_store.h"
@@ -41,6 +42,7 @@ struct Options {
     bool day = false;
     double faultRate = 0.02;
     std::optional<int> reminderSeconds;
+    bool floors = true;
 };
 
 struct Checkpoint {
@@ -51,6 +53,8 @@ struct Checkpoint {
     qint64 ussKb = 0;
     qint64 distinctKb = 0;
     QList<bench::ProcessSample> processes;
+    double floorCpuPercent = 0; // the poll floor over the same window
+    qint64 bareDistinctKb = 0;  // the bare web view window at the same time
 };
 
 void print(const char *format, auto... args) {
@@ -230,6 +234,69 @@ private:
     int arrived_ = 0, asked_ = 0, answered_ = 0;
 };
 
+// The floors under the console's figures, measured in the same run: a bare window holding an empty web
+// view (bare_view, the same engine settings), and the poll alone (poll_floor's client: the update and
+// the shown visitor's status once a second, through the console's network code) against a simulator
+// of its own with the same busy world, its conversations already taken.
+class Floors {
+public:
+    bool start(const QString &benchDir) {
+        if (!sim_.start())
+            return false;
+        sim_.setRecording(false); // the floor's requests are nobody's concern
+        velmora::bench::fillBusyWorldTaken(sim_.world());
+        // Started before the console, whose window then lies above it for the clicks.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (geteuid() == 0)
+            env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        bare_.setProcessEnvironment(env);
+        bare_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bare_.start(benchDir + QStringLiteral("/bare_view"), {});
+        poll_.setProcessChannelMode(QProcess::ForwardedChannels);
+        poll_.start(benchDir + QStringLiteral("/poll_floor"),
+                    {QStringLiteral("--client"), QStringLiteral("--status"), QStringLiteral("--api-host"),
+                     sim_.apiHost(), QStringLiteral("--ca-file"), sim_.caFile()});
+        return bare_.waitForStarted(10000) && poll_.waitForStarted(10000);
+    }
+    void stop() {
+        for (QProcess *p : {&bare_, &poll_}) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+    // Both still run; says which has ended when one has.
+    bool running() const {
+        for (const auto &[process, name] :
+             {std::pair{&bare_, "bare_view"}, std::pair{&poll_, "poll_floor"}}) {
+            if (process->state() != QProcess::Running) {
+                print("  the floor %s has ended (exit code %d)\n", name, process->exitCode());
+                return false;
+            }
+        }
+        return true;
+    }
+    QList<bench::ProcessSample> bareView() const { return bench::sampleTree(int(bare_.processId())); }
+    QList<bench::ProcessSample> poll() const { return bench::sampleTree(int(poll_.processId())); }
+
+private:
+    chatsim::ChatSim sim_;
+    QProcess bare_, poll_;
+};
+
+// The console's figures beside the floors of the same window.
+void printAgainstFloors(const Checkpoint &c) {
+    if (c.bareDistinctKb == 0)
+        return;
+    print("  floors: bare view distinct %.1f MB (console %+.1f MB, %.2fx); poll floor %.2f %% (console "
+          "%.2fx)\n",
+          c.bareDistinctKb / 1024.0, (c.distinctKb - c.bareDistinctKb) / 1024.0,
+          double(c.distinctKb) / c.bareDistinctKb, c.floorCpuPercent,
+          c.floorCpuPercent > 0 ? c.idleCpuPercent / c.floorCpuPercent : 0.0);
+}
+
 // Shows one conversation as the operator would: a click on the top row of the conversations column.
 // The click worked when the console starts asking for that visitor's status.
 QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
@@ -246,6 +313,7 @@ QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
 QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::BusyTraffic &traffic,
                         QProcess &console, int pid) {
     DayTraffic day(sim.world());
+    sim.setRecording(false); // an hour of requests; the idle windows after it record theirs
     sim.setRandomFaults(options.faultRate, 11);
     traffic.start(100);
     day.start();
@@ -280,6 +348,7 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
     traffic.stop();
     day.stop();
     sim.setRandomFaults(0);
+    sim.setRecording(true);
 
     // Idle after the day: three windows in a row, so that what the engine still does once the traffic
     // stops (its collection of garbage, say) shows apart from what the idle console does for good.
@@ -342,6 +411,13 @@ QCoro::Task<int> runBench(Options options) {
     if (options.reminderSeconds) {
         const std::unique_ptr<QSettings> settings = velmora::openSettings();
         settings->setValue(QStringLiteral("preferences/reminderSeconds"), *options.reminderSeconds);
+    }
+
+    Floors floors;
+    const bool withFloors = options.floors && !options.day && !options.startOnly;
+    if (withFloors && !floors.start(QCoreApplication::applicationDirPath())) {
+        print("the floors (bare_view, poll_floor) did not start: build them, or use --no-floors\n");
+        co_return 1;
     }
 
     QProcess console;
@@ -411,10 +487,14 @@ QCoro::Task<int> runBench(Options options) {
         co_await QCoro::sleepFor(settle);
         sim.clearRequests();
         const QList<bench::ProcessSample> before = bench::sampleTree(pid);
+        const QList<bench::ProcessSample> floorBefore =
+            withFloors ? floors.poll() : QList<bench::ProcessSample>();
         QElapsedTimer window;
         window.start();
         co_await QCoro::sleepFor(idle - settle);
         const QList<bench::ProcessSample> after = bench::sampleTree(pid);
+        const QList<bench::ProcessSample> floorAfter =
+            withFloors ? floors.poll() : QList<bench::ProcessSample>();
         const double seconds = window.elapsed() / 1000.0;
         Checkpoint c;
         c.minute = minute;
@@ -425,10 +505,16 @@ QCoro::Task<int> runBench(Options options) {
         c.ussKb = bench::totalUssKb(after);
         c.distinctKb = bench::distinctKb(after);
         c.processes = after;
+        if (withFloors && floors.running()) {
+            c.floorCpuPercent = 100.0 * bench::cpuTicksBetween(floorBefore, floorAfter) /
+                                bench::clockTicksPerSecond() / seconds;
+            c.bareDistinctKb = bench::distinctKb(floors.bareView());
+        }
         checkpoints.append(c);
         print("minute %2d: idle CPU %.2f %% of one core over %.0f s; ", minute, c.idleCpuPercent, seconds);
         printMemory(after);
         print(", %d messages sent\n", traffic.sent());
+        printAgainstFloors(c);
         printTraffic(sim, seconds);
         if (console.state() != QProcess::Running) {
             print("the console has ended\n");
@@ -440,10 +526,13 @@ QCoro::Task<int> runBench(Options options) {
 
     print("\nper process at minute %d (MB):\n", minutes.last());
     printProcesses(checkpoints.last().processes);
-    print("\nminute  idle_cpu_%%   pss_MB   rss_MB   uss_MB  distinct_MB\n");
+    print("\nminute  idle_cpu_%%   pss_MB   rss_MB   uss_MB  distinct_MB  floor_cpu_%%  x_floor  bare_MB  "
+          "over_bare_MB\n");
     for (const Checkpoint &c : checkpoints)
-        print("%6d %11.2f %8.1f %8.1f %8.1f %12.1f\n", c.minute, c.idleCpuPercent, c.pssKb / 1024.0,
-              c.rssKb / 1024.0, c.ussKb / 1024.0, c.distinctKb / 1024.0);
+        print("%6d %11.2f %8.1f %8.1f %8.1f %12.1f %12.2f %8.2f %8.1f %13.1f\n", c.minute, c.idleCpuPercent,
+              c.pssKb / 1024.0, c.rssKb / 1024.0, c.ussKb / 1024.0, c.distinctKb / 1024.0, c.floorCpuPercent,
+              c.floorCpuPercent > 0 ? c.idleCpuPercent / c.floorCpuPercent : 0.0, c.bareDistinctKb / 1024.0,
+              (c.distinctKb - c.bareDistinctKb) / 1024.0);
     if (checkpoints.size() >= 2) {
         const Checkpoint &a = checkpoints.at(checkpoints.size() - 2), &b = checkpoints.last();
         print("Pss growth minute %d -> %d: %+.1f %%\n", a.minute, b.minute,
@@ -455,6 +544,8 @@ QCoro::Task<int> runBench(Options options) {
         console.kill();
         console.waitForFinished();
     }
+    if (withFloors)
+        floors.stop();
     co_return 0;
 }
 
@@ -495,8 +586,11 @@ int main(int argc, char **argv) {
         QStringLiteral("reminder-seconds"),
         QStringLiteral("Store this reminder time in the console's preferences first (0: reminders off)."),
         QStringLiteral("N"));
+    const QCommandLineOption noFloorsOption(
+        QStringLiteral("no-floors"),
+        QStringLiteral("Do not run the bare web view window and the poll floor beside the console."));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
-                       dayOption, faultOption, reminderOption});
+                       dayOption, faultOption, reminderOption, noFloorsOption});
     parser.process(app);
 
     Options options;
@@ -510,6 +604,7 @@ int main(int argc, char **argv) {
         options.chromiumFlags = parser.value(flagsOption);
     options.startOnly = parser.isSet(startOption);
     options.day = parser.isSet(dayOption);
+    options.floors = !parser.isSet(noFloorsOption);
     if (parser.isSet(reminderOption))
         options.reminderSeconds = parser.value(reminderOption).toInt();
     options.faultRate = parser.value(faultOption).toDouble();

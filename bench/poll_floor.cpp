@@ -4,11 +4,11 @@
 // conversations), with nothing changing. Its CPU is the floor under the idle console's, measured
 // in three steps: the two requests only, with the update's JSON parsed, and the update alone.
 
+#include "bench/poll_client.h"
 #include "bench/process_tree.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
 #include "service/json_access.h"
-#include "service/session_cookie.h"
 #include "session/session.h"
 #include "sim/busy_world.h"
 #include "sim/chat_sim.h"
@@ -48,12 +48,8 @@ QCoro::Task<int> poll(velmora::ServerConfig config, bool parse, bool status) {
     velmora::Session session;
     velmora::RequestSlot mainSlot(client), secondSlot(client);
     velmora::ChatApi api(client, session, mainSlot, secondSlot);
-    const velmora::PostResult token = co_await api.getCsrfToken();
-    session.setSessionId(velmora::ExtractSessionId(token.rawHeaders));
-    session.setCsrfToken(
-        velmora::GetJsonString(velmora::parseAnswerObject(token.body), QStringLiteral("csrf_token")));
-    const velmora::PostResult login = co_await api.login(
-        chatsim::BusyWorld::kLogin, chatsim::BusyWorld::kPassword, session.CsrfToken(), true);
+    const velmora::PostResult login = co_await velmora::bench::signIn(
+        api, session, chatsim::BusyWorld::kLogin, chatsim::BusyWorld::kPassword, true);
     if (!login.ok() || session.SessionId().isEmpty()) {
         print("the client could not sign in: %s\n", qPrintable(login.error));
         co_return 1;
@@ -88,14 +84,7 @@ QCoro::Task<int> measure(const QString &self, int rounds, int seconds) {
         print("the simulator did not start\n");
         co_return 1;
     }
-    chatsim::fillBusyWorld(sim.world(), 200, 50);
-    // Taken by the operator, as the console takes them at its first updates.
-    QList<int> waiting;
-    for (const chatsim::Conversation &c : sim.world().conversations)
-        if (c.state == chatsim::DialogState::Requested)
-            waiting.append(c.visitorId);
-    for (const int id : std::as_const(waiting))
-        sim.world().openDialog(id, chatsim::BusyWorld::kOperatorId);
+    velmora::bench::fillBusyWorldTaken(sim.world());
     const QStringList server{QStringLiteral("--client"), QStringLiteral("--api-host"), sim.apiHost(),
                              QStringLiteral("--ca-file"), sim.caFile()};
     const QList<Step> steps{

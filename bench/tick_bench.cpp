@@ -2,10 +2,10 @@
 // recorded once per size from the simulator over TLS, then parsed and applied to a real main window.
 
 #include "actions/conversation_actions.h"
+#include "bench/poll_client.h"
 #include "document/transcript_markup.h"
 #include "service/chat_api.h"
 #include "service/json_access.h"
-#include "service/session_cookie.h"
 #include "session/session.h"
 #include "sim/chat_sim.h"
 #include "sync/answer_parsers.h"
@@ -177,12 +177,7 @@ struct Rig {
         mainSlot = std::make_unique<RequestSlot>(*client);
         secondSlot = std::make_unique<RequestSlot>(*client);
         api = std::make_unique<ChatApi>(*client, session, *mainSlot, *secondSlot);
-        const PostResult token = QCoro::waitFor(api->getCsrfToken());
-        if (!token.ok())
-            return false;
-        session.setSessionId(ExtractSessionId(token.rawHeaders));
-        session.setCsrfToken(GetJsonString(parseAnswerObject(token.body), QStringLiteral("csrf_token")));
-        const PostResult login = QCoro::waitFor(api->login(kLogin, kPassword, session.CsrfToken(), false));
+        const PostResult login = QCoro::waitFor(bench::signIn(*api, session, kLogin, kPassword, false));
         return login.ok() && parseAnswerObject(login.body).contains(QStringLiteral("id"));
     }
 

@@ -174,7 +174,8 @@ void ChatSim::handle(const HttpRequest &raw, QSslSocket *socket) {
     const qsizetype colon = host.lastIndexOf(':');
     request.host = QString::fromLatin1(colon > host.lastIndexOf(']') ? host.left(colon) : host);
     request.parts = parseFormBody(request.header("Content-Type"), raw.body);
-    requests_.append(request);
+    if (recording_)
+        requests_.append(request);
     emit requestReceived(request);
 
     // A fault that is used up is forgotten.

@@ -60,6 +60,9 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests();
+    // Whether requests are kept for requests() (on at the start); off, a long bench keeps none, while
+    // requestReceived and answeredBytes still follow every request.
+    void setRecording(bool on) { recording_ = on; }
     // Bytes of the answer bodies for a path since the last clearRequests(), delayed and held ones
     // included; a status 500 page or a dropped connection adds nothing.
     qint64 answeredBytes(const QString &path) const { return answeredBytes_.value(normalisePath(path)); }
@@ -110,6 +113,7 @@ private:
     QSslKey serverKey_, selfSignedKey_;
     bool untrusted_ = false;
     QList<RecordedRequest> requests_;
+    bool recording_ = true;
     QHash<QString, qint64> answeredBytes_;
     QHash<QString, FaultRule> faults_;
     QHash<QString, Override> overrides_;

@@ -64,6 +64,8 @@ FindBar::FindBar(TranscriptView *view) : QFrame(view), view_(view) {
     connect(next, &QToolButton::clicked, this, [this] { find(false); });
     connect(shut, &QToolButton::clicked, this, &FindBar::dismiss);
     view_->installEventFilter(this);
+    // What it found went with the page; the page that follows starts at the transcript's end.
+    connect(view_, &TranscriptView::pageReleased, this, &FindBar::close);
 }
 
 void FindBar::open() {

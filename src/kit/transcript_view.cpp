@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPointer>
 #include <QWebEngineSettings>
 
 namespace velmora {
@@ -82,9 +83,27 @@ QWebEnginePage *TranscriptView::page() {
     return page_;
 }
 
+void TranscriptView::releasePage() {
+    if (!page_)
+        return;
+    TranscriptPage *old = std::exchange(page_, nullptr);
+    loaded_ = false;
+    pending_.clear();
+    delete old; // the view lets go of it as it is deleted
+    emit pageReleased();
+}
+
 void TranscriptView::showEvent(QShowEvent *event) {
     page();
     QWebEngineView::showEvent(event);
+}
+
+void TranscriptView::hideEvent(QHideEvent *event) {
+    // Without a page there is nothing to tell it; the base class would make a plain page to tell.
+    if (page_)
+        QWebEngineView::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
 }
 
 void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
@@ -146,6 +165,12 @@ void TranscriptView::onLoadFinished() {
     const QStringList queued = std::exchange(pending_, {});
     for (const QString &script : queued)
         page_->runJavaScript(script);
+    // Scripts run in the order they were given: this answer comes after the queued ones have run.
+    page_->runJavaScript(QStringLiteral("0"), [self = QPointer<TranscriptView>(this),
+                                               page = QPointer<QWebEnginePage>(page_)](const QVariant &) {
+        if (self && page && page == self->page_)
+            emit self->pageReady();
+    });
 }
 
 // Only copying: the page has nothing to go back to, reload or save.

@@ -16,7 +16,8 @@ class TranscriptPage;
 // happens. The page, and with it the web engine and its processes, is made when the view is first
 // shown (or its page asked for): a console that shows no conversation never starts them; the page
 // then starts from the source. Changes made before the page has loaded are queued and applied, in
-// order, once it has.
+// order, once it has. The page can be let go while the view is out of sight (its renderer process
+// ends with it); the next show makes a new one from the source, scrolled to its end.
 class TranscriptView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -50,10 +51,21 @@ public:
     // The page, made now if it was not yet. Hides QWebEngineView::page(), which would make a plain one.
     QWebEnginePage *page();
     bool hasPage() const { return page_ != nullptr; }
+    // Destroys the page, and with it the engine's renderer for it; queued changes go too, since the
+    // next page starts from the source. For a view nobody sees: a hidden one makes its page again when
+    // next shown; one that stays visible (its window minimised) when its page is next asked for.
+    void releasePage();
+
+signals:
+    // The page was let go (releasePage).
+    void pageReleased();
+    // A page has loaded and its queued changes have run in it: it shows the source, at its end.
+    void pageReady();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void push(const QString &script);

@@ -17,6 +17,7 @@
 #include "windows/operators_page.h"
 #include "windows/preferences_window.h"
 #include "windows/sites_page.h"
+#include "windows/transcript_rest.h"
 #include "windows/tray_icon.h"
 #include "windows/visitors_page.h"
 
@@ -64,6 +65,8 @@ TForm4::TForm4(AppState &state, Session &session, ConversationActions &actions, 
     connect(&session_, &Session::operatorNameChanged, this,
             [this](const QString &name) { setSizedText(Label20, name); });
     followActions();
+    // The transcript's page goes while the window is in the tray, and comes back when it is shown.
+    new TranscriptRest(this, chatPage->WebBrowser1, this);
 
     FormCreate();
 }
