@@ -311,7 +311,8 @@ private slots:
         update.msgs = {TranscriptMessage{}};
         model->merge(update);
         Panel *row = column->row(8);
-        QCOMPARE(DialogsColumn::nameLabel(row)->text(), QString());
+        // A visitor without a name is named by the address, not left blank.
+        QCOMPARE(DialogsColumn::nameLabel(row)->text(), QStringLiteral("10.0.0.8"));
         QCOMPARE(DialogsColumn::emailLabel(row)->text(), QStringLiteral("new@mail.example"));
         QCOMPARE(DialogsColumn::unreadLabel(row)->text(), QStringLiteral("4"));
 
