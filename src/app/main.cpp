@@ -36,6 +36,18 @@ namespace {
 // Each saves memory (most of it the GL driver's) and none weakens the sandbox or site isolation.
 // A value the user has set, even an empty one, is left alone; so are the warnings of a choice the user
 // made. Returns whether the engine's flags are the console's own.
+QtMessageHandler passOn = nullptr;
+
+// The two lines that only describe the console's own choice of no OpenGL (the platform's share
+// context it cannot make, the engine finding no GL backend) are dropped; every other message goes on.
+void withoutOwnGlLines(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+         message.startsWith(QLatin1String("No suitable graphics backend found"))))
+        return;
+    passOn(type, context, message);
+}
+
 bool setUpWebEngine() {
     const auto setDefault = [](const char *name, const char *value) {
         if (qEnvironmentVariableIsSet(name))
@@ -48,8 +60,10 @@ bool setUpWebEngine() {
     QStringList quiet;
     // With no GL integration the platform says, once, that it has no GL context, and the engine lists
     // its whole graphics set-up: both describe this choice, not a fault.
-    if (setDefault("QT_XCB_GL_INTEGRATION", "none"))
+    if (setDefault("QT_XCB_GL_INTEGRATION", "none")) {
         quiet << QStringLiteral("qt.qpa.gl=false");
+        passOn = qInstallMessageHandler(withoutOwnGlLines);
+    }
     if (ownFlags)
         quiet << QStringLiteral("qt.webenginecontext.info=false");
     // Rules in QT_LOGGING_RULES still come after these and win.

@@ -10,6 +10,8 @@ private slots:
 
     void signsInAndSaysSoOnce() {
         Rig rig;
+        QWidget mainWindow;
+        rig.screen->setMainWindow(&mainWindow);
         rig.type(kLogin, kPassword);
 
         rig.signIn();
@@ -17,6 +19,13 @@ private slots:
         QVERIFY(rig.target.calls.contains("shown"));
         QCOMPARE(messageTexts(),
                  QStringList{"Системное хранилище паролей недоступно: пароль не будет запомнен."});
+        // Said as the sign-in window goes: it stands above the main window that comes instead.
+        QTRY_VERIFY([&mainWindow] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("messageBox") && widget->isVisible())
+                    return widget->parentWidget() == &mainWindow;
+            return false;
+        }());
         QCOMPARE(setting("login"), kLogin);
         QVERIFY(!settingsFile().contains(kPassword.toUtf8()));
         CredentialStore store;

@@ -96,6 +96,9 @@ private slots:
         QCOMPARE(
             (QStringList{sitesPage.Label24->text(), box->actions().first()->text(), confirmation->text()}),
             sites);
+        // Qt's own buttons speak the language too.
+        QCOMPARE(confirmation->button(QMessageBox::Yes)->text().remove(u'&'),
+                 language.endsWith(QLatin1String("ru")) ? QStringLiteral("Да") : QStringLiteral("Yes"));
 
         QMessageBox *lost = showMessage(nullptr, connectionLostText(QStringLiteral("3")));
         QCOMPARE(lost->text(), connectionLost);
