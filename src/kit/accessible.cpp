@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 
 #include <optional>
 
@@ -98,8 +99,15 @@ public:
     }
 };
 
+// The widgets made controls and not yet destroyed. The factory is asked about every object, some of
+// them half built or half destroyed: only these are touched.
+QSet<const QObject *> &controls() {
+    static QSet<const QObject *> made;
+    return made;
+}
+
 QAccessibleInterface *controlFactory(const QString &, QObject *object) {
-    if (!object || !object->isWidgetType())
+    if (!controls().contains(object))
         return nullptr;
     const std::optional<ControlRole> role = roleOf(object);
     return role ? new ControlAccessible(static_cast<QWidget *>(object), readerRole(*role)) : nullptr;
@@ -332,6 +340,10 @@ private:
 
 void makeControl(QWidget *widget, ControlRole role, const QString &name, bool tabStop) {
     ControlKeys &keys = ControlKeys::instance();
+    if (!controls().contains(widget)) {
+        controls().insert(widget);
+        QObject::connect(widget, &QObject::destroyed, [](QObject *gone) { controls().remove(gone); });
+    }
     widget->setProperty(kRoleProperty, int(role));
     if (!name.isEmpty())
         widget->setAccessibleName(name);

@@ -166,10 +166,12 @@ void TranscriptView::onLoadFinished() {
     for (const QString &script : queued)
         page_->runJavaScript(script);
     // Scripts run in the order they were given: this answer comes after the queued ones have run.
-    page_->runJavaScript(QStringLiteral("0"), [self = QPointer<TranscriptView>(this),
+    // The answer may come while the view is being destroyed (the page ends its callbacks then): the
+    // flag, cleared first thing in the view's destructor, says whether `this` is still a view.
+    page_->runJavaScript(QStringLiteral("0"), [this, alive = std::weak_ptr<bool>(alive_),
                                                page = QPointer<QWebEnginePage>(page_)](const QVariant &) {
-        if (self && page && page == self->page_)
-            emit self->pageReady();
+        if (!alive.expired() && page && page == page_)
+            emit pageReady();
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -23,6 +24,7 @@ class TranscriptView : public QWebEngineView {
 public:
     // `webHost` is the product web host ("https://host"), base of the template's border images.
     explicit TranscriptView(const QString &webHost, QWidget *parent = nullptr);
+    ~TranscriptView() override { alive_.reset(); }
 
     // Where the body comes from: the page starts from it, and ReadTranscript reads it. Without a
     // source the view shows the empty transcript.
@@ -77,6 +79,7 @@ private:
     std::function<QString()> source_;
     QStringList pending_;
     bool loaded_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // gone once the view is destroyed
 };
 
 } // namespace velmora
