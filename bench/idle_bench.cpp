@@ -43,6 +43,7 @@ struct Options {
     double faultRate = 0.02;
     std::optional<int> reminderSeconds;
     bool floors = true;
+    QString webHost; // the transcript's images from elsewhere than the simulator
 };
 
 struct Checkpoint {
@@ -290,7 +291,7 @@ private:
 void printAgainstFloors(const Checkpoint &c) {
     if (c.bareDistinctKb == 0)
         return;
-    print("  floors: bare view distinct %.1f MB (console %+.1f MB, %.2fx); poll floor %.2f %% (console "
+    print("  floors: bare view distinct %.1f MB (console %+.1f MB, %.2fx); poll floor %.3f %% (console "
           "%.2fx)\n",
           c.bareDistinctKb / 1024.0, (c.distinctKb - c.bareDistinctKb) / 1024.0,
           double(c.distinctKb) / c.bareDistinctKb, c.floorCpuPercent,
@@ -363,14 +364,11 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
         co_await QCoro::sleepFor(w == 1 ? idle - idle / 6 : idle);
         after = bench::sampleTree(pid);
         const double seconds = window.elapsed() / 1000.0;
-        const auto percent = [&](qint64 ticks) {
-            return 100.0 * ticks / bench::clockTicksPerSecond() / seconds;
-        };
-        print("after the day, window %d: idle CPU %.2f %% of one core over %.0f s (", w,
-              percent(bench::cpuTicksBetween(before, after)), seconds);
+        print("after the day, window %d: idle CPU %.3f %% of one core over %.0f s (", w,
+              bench::cpuPercentBetween(before, after, seconds), seconds);
         for (const bench::ProcessSample &s : after)
-            print("%s%s %.2f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
-                  percent(bench::cpuTicksBetween(before, {s})));
+            print("%s%s %.3f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
+                  bench::cpuPercentBetween(before, {s}, seconds));
         print(")\n");
         printTraffic(sim, seconds);
     }
@@ -430,8 +428,9 @@ QCoro::Task<int> runBench(Options options) {
     console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     console.start(options.program,
                   {QStringLiteral("--api-host"), sim.apiHost(), QStringLiteral("--console-host"),
-                   sim.consoleHost(), QStringLiteral("--web-host"), sim.apiHost(),
-                   QStringLiteral("--ca-file"), sim.caFile()});
+                   sim.consoleHost(), QStringLiteral("--web-host"),
+                   options.webHost.isEmpty() ? sim.apiHost() : options.webHost, QStringLiteral("--ca-file"),
+                   sim.caFile()});
     if (!console.waitForStarted(10000)) {
         print("cannot start %s\n", qPrintable(options.program));
         co_return 1;
@@ -498,20 +497,18 @@ QCoro::Task<int> runBench(Options options) {
         const double seconds = window.elapsed() / 1000.0;
         Checkpoint c;
         c.minute = minute;
-        c.idleCpuPercent =
-            100.0 * bench::cpuTicksBetween(before, after) / bench::clockTicksPerSecond() / seconds;
+        c.idleCpuPercent = bench::cpuPercentBetween(before, after, seconds);
         c.pssKb = bench::totalPssKb(after);
         c.rssKb = bench::totalRssKb(after);
         c.ussKb = bench::totalUssKb(after);
         c.distinctKb = bench::distinctKb(after);
         c.processes = after;
         if (withFloors && floors.running()) {
-            c.floorCpuPercent = 100.0 * bench::cpuTicksBetween(floorBefore, floorAfter) /
-                                bench::clockTicksPerSecond() / seconds;
+            c.floorCpuPercent = bench::cpuPercentBetween(floorBefore, floorAfter, seconds);
             c.bareDistinctKb = bench::distinctKb(floors.bareView());
         }
         checkpoints.append(c);
-        print("minute %2d: idle CPU %.2f %% of one core over %.0f s; ", minute, c.idleCpuPercent, seconds);
+        print("minute %2d: idle CPU %.3f %% of one core over %.0f s; ", minute, c.idleCpuPercent, seconds);
         printMemory(after);
         print(", %d messages sent\n", traffic.sent());
         printAgainstFloors(c);
@@ -526,10 +523,10 @@ QCoro::Task<int> runBench(Options options) {
 
     print("\nper process at minute %d (MB):\n", minutes.last());
     printProcesses(checkpoints.last().processes);
-    print("\nminute  idle_cpu_%%   pss_MB   rss_MB   uss_MB  distinct_MB  floor_cpu_%%  x_floor  bare_MB  "
+    print("\nminute  idle_cpu_%   pss_MB   rss_MB   uss_MB  distinct_MB  floor_cpu_%  x_floor  bare_MB  "
           "over_bare_MB\n");
     for (const Checkpoint &c : checkpoints)
-        print("%6d %11.2f %8.1f %8.1f %8.1f %12.1f %12.2f %8.2f %8.1f %13.1f\n", c.minute, c.idleCpuPercent,
+        print("%6d %11.3f %8.1f %8.1f %8.1f %12.1f %12.3f %8.2f %8.1f %13.1f\n", c.minute, c.idleCpuPercent,
               c.pssKb / 1024.0, c.rssKb / 1024.0, c.ussKb / 1024.0, c.distinctKb / 1024.0, c.floorCpuPercent,
               c.floorCpuPercent > 0 ? c.idleCpuPercent / c.floorCpuPercent : 0.0, c.bareDistinctKb / 1024.0,
               (c.distinctKb - c.bareDistinctKb) / 1024.0);
@@ -589,8 +586,13 @@ int main(int argc, char **argv) {
     const QCommandLineOption noFloorsOption(
         QStringLiteral("no-floors"),
         QStringLiteral("Do not run the bare web view window and the poll floor beside the console."));
+    const QCommandLineOption webHostOption(
+        QStringLiteral("web-host"),
+        QStringLiteral(
+            "The product web host the transcript's images come from (the simulator's by default)."),
+        QStringLiteral("URL"));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
-                       dayOption, faultOption, reminderOption, noFloorsOption});
+                       dayOption, faultOption, reminderOption, noFloorsOption, webHostOption});
     parser.process(app);
 
     Options options;
@@ -608,6 +610,7 @@ int main(int argc, char **argv) {
     if (parser.isSet(reminderOption))
         options.reminderSeconds = parser.value(reminderOption).toInt();
     options.faultRate = parser.value(faultOption).toDouble();
+    options.webHost = parser.value(webHostOption);
     if (options.day && !parser.isSet(minutesOption))
         options.minutes = 60;
 

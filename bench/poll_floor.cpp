@@ -108,9 +108,8 @@ QCoro::Task<int> measure(const QString &self, int rounds, int seconds) {
             co_await QCoro::sleepFor(std::chrono::seconds(seconds));
             const QList<bench::ProcessSample> after = bench::sampleTree(int(client.processId()));
             const bool alive = client.state() == QProcess::Running;
-            print("%5d  %-26s %.2f%s\n", round, step.name,
-                  100.0 * bench::cpuTicksBetween(before, after) / bench::clockTicksPerSecond() /
-                      (window.elapsed() / 1000.0),
+            print("%5d  %-26s %.3f%s\n", round, step.name,
+                  bench::cpuPercentBetween(before, after, window.elapsed() / 1000.0),
                   alive ? "" : " (the client ended early)");
             client.kill();
             client.waitForFinished();

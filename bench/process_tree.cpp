@@ -69,6 +69,13 @@ QList<ProcessSample> sampleTree(int root) {
         s.pid = pid;
         s.role = roleOf(pid, pid == root);
         s.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong(); // fields 14 and 15
+        const QStringList tasks =
+            QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile schedstat(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
+            if (schedstat.open(QIODevice::ReadOnly)) // first field: time on the CPU, ns
+                s.threadNs.insert(task.toInt(), schedstat.readAll().split(' ').value(0).toLongLong());
+        }
         const QByteArray rollup = readProc(pid, "smaps_rollup");
         s.pssKb = rollupKb(rollup, "Pss:");
         s.rssKb = rollupKb(rollup, "Rss:");
@@ -115,6 +122,23 @@ qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSa
     for (const ProcessSample &s : after)
         used += s.cpuTicks - start.value(s.pid, 0);
     return used;
+}
+
+double cpuSecondsBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after) {
+    QHash<int, qint64> start;
+    for (const ProcessSample &s : before)
+        for (auto t = s.threadNs.cbegin(); t != s.threadNs.cend(); ++t)
+            start.insert(t.key(), t.value());
+    qint64 used = 0;
+    for (const ProcessSample &s : after)
+        for (auto t = s.threadNs.cbegin(); t != s.threadNs.cend(); ++t)
+            used += t.value() - start.value(t.key(), 0);
+    return used / 1e9;
+}
+
+double cpuPercentBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after,
+                         double seconds) {
+    return seconds > 0 ? 100.0 * cpuSecondsBetween(before, after) / seconds : 0.0;
 }
 
 qint64 distinctKb(const QList<ProcessSample> &samples) {

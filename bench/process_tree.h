@@ -2,6 +2,7 @@
 
 // CPU time and memory of a process and all its descendants, read from /proc (Linux only).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,9 @@ struct ProcessSample {
     int pid = 0;
     QString role;        // "velmora", or the Chromium process type ("renderer", "gpu-process", ...)
     qint64 cpuTicks = 0; // utime + stime, in clock ticks
+    // Each thread's run time in ns (from /proc/PID/task/TID/schedstat): precise where clock ticks
+    // are 10 ms, which is 0.02 % of a core over a 50 s window.
+    QHash<int, qint64> threadNs;
     qint64 pssKb = 0;
     qint64 rssKb = 0;
     qint64 ussKb = 0; // private pages only: not shared with any other process
@@ -26,6 +30,13 @@ qint64 totalRssKb(const QList<ProcessSample> &samples);
 qint64 totalUssKb(const QList<ProcessSample> &samples);
 // CPU ticks used between two samples of the same tree; a process that is new in `after` counts whole.
 qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after);
+// CPU time used between two samples of the same tree, in seconds, from the threads' run times: a
+// thread or process new in `after` counts whole, and one that ended in between is not counted (an
+// idle window ends few of them).
+double cpuSecondsBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after);
+// That time as % of one core over `seconds`.
+double cpuPercentBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after,
+                         double seconds);
 
 // Physical memory the tree holds: every resident page that any of its processes maps, counted once
 // (read from /proc/PID/pagemap, which needs root; 0 without it). It is what the sum of Pss would be

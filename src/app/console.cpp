@@ -123,6 +123,7 @@ void Console::forgetOperator() {
     state.Conversations.clear();
     state.Visitors.clear();
     state.Operators.clear();
+    state.Operators.finishListing();
     poll.forgetOperator();
     form4.forgetOperator();
 }

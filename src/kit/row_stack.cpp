@@ -55,6 +55,16 @@ void RowStack::relayout() {
     emit laidOut();
 }
 
+QRect RowStack::nearView() const {
+    const QWidget *viewport = content_ ? content_->parentWidget() : nullptr;
+    if (!viewport)
+        return {};
+    const QRect shown(-content_->pos(), viewport->size());
+    // The margin spares a wheel step the work; a longer jump brings its rows up to date as it scrolls.
+    const int margin = shown.height() / 4;
+    return shown.adjusted(0, -margin, 0, margin);
+}
+
 bool RowStack::eventFilter(QObject *watched, QEvent *event) {
     if (watched == content_ && event->type() == QEvent::Resize)
         schedule();

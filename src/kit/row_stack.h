@@ -27,6 +27,9 @@ public:
     int count() const { return int(oldestFirst_.size()); }
     // Places every row now.
     void relayout();
+    // The part of the content the viewport shows, with a quarter viewport of margin above and below:
+    // the rows a wheel step may bring into view.
+    QRect nearView() const;
 
 signals:
     void laidOut(); // every row has its place

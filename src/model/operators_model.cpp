@@ -22,4 +22,8 @@ void OperatorsModel::InsertOpToScrollBox(const TOperators &operators) {
         emit added(first);
 }
 
+void OperatorsModel::finishListing() {
+    emit listed();
+}
+
 } // namespace velmora

@@ -26,12 +26,17 @@ public:
     // `operators`, read from the tick's answer, are listed, in their order, after those listed now:
     // the tick's InsertOpToScrollBox for each of them.
     void InsertOpToScrollBox(const TOperators &operators);
+    // Every operator of the tick is listed (none, when the tick failed): what views kept of the list
+    // before and was not listed again goes.
+    void finishListing();
 
 signals:
     // The list emptied.
     void cleared();
     // The operators from position `first` of the list on were added.
     void added(qsizetype first);
+    // The list is complete until it next empties.
+    void listed();
     void filterChanged();
 
 private:

@@ -217,11 +217,19 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
 
 void PollCycle::clearOperators() {
     state_.Operators.clear();
+    state_.Operators.finishListing();
 }
 
 void PollCycle::applyAnswer(const QJsonObject &answer) {
-    clearOperators();
-    applyOperators(answer);
+    state_.Operators.clear();
+    // The list is complete however the section ends: an element that cannot be read leaves it empty.
+    try {
+        applyOperators(answer);
+    } catch (...) {
+        state_.Operators.finishListing();
+        throw;
+    }
+    state_.Operators.finishListing();
     applyVisitors(answer);
     mergeDialogs(answer);
 }

@@ -105,6 +105,7 @@ private:
     QCoro::Task<> runCycles();
     // A gap between ticks much longer than the timer's period: the machine slept.
     void noteTickGap();
+    // The operators list empties, and is complete so.
     void clearOperators();
     void applyOperators(const QJsonObject &answer);
     void applyVisitors(const QJsonObject &answer);

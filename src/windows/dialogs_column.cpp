@@ -9,7 +9,11 @@
 
 #include <QResizeEvent>
 
+#include <QEvent>
+#include <QScrollBar>
+
 #include <algorithm>
+#include <optional>
 
 namespace velmora {
 
@@ -23,13 +27,18 @@ constexpr int kTextGap = 4; // between a name or e-mail cut short and what stand
 const QColor kWaitColor(0x80, 0x80, 0x80);
 const QColor kOverdueColor(0xFF, 0x00, 0x00);
 
+// The wait label as it stands, without the text its row keeps for it.
+QLabel *waitLabelOf(Panel *row) {
+    return row->children().size() > 4 ? qobject_cast<QLabel *>(row->children().at(4)) : nullptr;
+}
+
 // The name and the e-mail are as wide as their texts, but end `kTextGap` before what stands right of
 // them on their line (the count beside both lines, the wait on the e-mail's), cut short with an
 // ellipsis where they would reach it.
 void fitTexts(Panel *row) {
     int nameRight = DialogsColumn::unreadLabel(row)->x() - kTextGap;
     int emailRight = nameRight;
-    if (QLabel *wait = DialogsColumn::waitLabel(row); wait && wait->isVisibleTo(row))
+    if (QLabel *wait = waitLabelOf(row); wait && wait->isVisibleTo(row))
         emailRight = std::min(emailRight, wait->x() - kTextGap);
     for (auto [label, right] : {std::pair{DialogsColumn::nameLabel(row), nameRight},
                                 std::pair{DialogsColumn::emailLabel(row), emailRight}}) {
@@ -53,7 +62,7 @@ void placeMarks(Panel *row) {
     // The wait stands left of the count, on the e-mail's line.
     // Its size is fixed, so that the text set every second asks no layout pass of the row (an event
     // posted and the event loop woken for each waiting row, in view or not).
-    if (QLabel *wait = DialogsColumn::waitLabel(row)) {
+    if (QLabel *wait = waitLabelOf(row)) {
         const QSize size = wait->sizeHint();
         wait->setFixedSize(size);
         wait->move(mark.left() - width - 2 - size.width(), inner.top() + 22);
@@ -68,6 +77,9 @@ public:
     using Panel::Panel;
 
     QString site; // the site the visitor came to
+    // The wait's newest text while the row is out of sight; its label takes it when the row comes
+    // into sight or the label is asked for. Always as long as the label's text.
+    std::optional<QString> pendingWait;
 
     QString spokenName() const override {
         auto *self = const_cast<DialogRow *>(this);
@@ -123,6 +135,10 @@ DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QO
             setUnread(row, entry->newmsgcnt.whole());
     });
     connect(&model, &ConversationsModel::removed, this, &DialogsColumn::removeDialogRow);
+    connect(stack_, &RowStack::laidOut, this, &DialogsColumn::showWaitsInSight);
+    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DialogsColumn::showWaitsInSight);
+    viewport_ = box_->viewport();
+    viewport_->installEventFilter(this);
     connect(&model, &ConversationsModel::shownChanged, this, &DialogsColumn::paintRows);
     connect(clicks_, &ClickFilter::clicked, this, [this](QWidget *widget) {
         auto *row = qobject_cast<Panel *>(widget);
@@ -153,28 +169,73 @@ QLabel *DialogsColumn::closeLabel(Panel *row) {
     return qobject_cast<QLabel *>(row->children().at(3));
 }
 
+namespace {
+
+// Gives the row's wait label the text kept for it.
+void applyPendingWait(Panel *panel) {
+    auto *row = static_cast<DialogRow *>(panel); // every row is made by makeRow
+    if (QLabel *wait = waitLabelOf(row); wait && row->pendingWait)
+        wait->setText(*std::exchange(row->pendingWait, std::nullopt));
+}
+
+} // namespace
+
 QLabel *DialogsColumn::waitLabel(Panel *row) {
-    return row->children().size() > 4 ? qobject_cast<QLabel *>(row->children().at(4)) : nullptr;
+    applyPendingWait(row);
+    return waitLabelOf(row);
+}
+
+bool DialogsColumn::inSight(const Panel *row) const {
+    return box_->isVisible() && row->geometry().intersects(stack_->nearView());
+}
+
+void DialogsColumn::showWaitsInSight() {
+    for (auto it = pendingWaits_.begin(); it != pendingWaits_.end();) {
+        if (inSight(*it)) {
+            applyPendingWait(*it);
+            it = pendingWaits_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool DialogsColumn::eventFilter(QObject *watched, QEvent *event) {
+    // The saved pointer, not box_->viewport(): events still come while the scroll box is destroyed.
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        showWaitsInSight();
+    return QObject::eventFilter(watched, event);
 }
 
 void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
-    Panel *row = rows_.value(id);
+    auto *row = static_cast<DialogRow *>(rows_.value(id));
     if (!row)
         return;
-    QLabel *wait = waitLabel(row);
+    QLabel *wait = waitLabelOf(row);
     if (!wait) {
         if (text.isEmpty())
             return;
         wait = makeLabel(row, QStringLiteral("Wait"), text, arialFont(11), kWaitColor);
         wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // It fills its box with the row's colour itself, so that the text set every second repaints
+        // the label alone, not the row under it.
+        wait->setAutoFillBackground(true);
         clicks_->watch(wait);
     }
     // The wait ticks every second: only what changed is set, and the marks are placed again only
     // when the wait's length or visibility changed (its digits are all of one width).
     const bool shown = !text.isEmpty();
     const bool placed = wait->text().size() == text.size() && wait->isVisibleTo(row) == shown;
-    if (wait->text() != text)
-        wait->setText(text);
+    if (placed && shown && !inSight(row)) {
+        // Nobody sees this second's wait: the label takes the newest when its row comes into sight.
+        row->pendingWait = text;
+        pendingWaits_.insert(row);
+    } else {
+        row->pendingWait.reset();
+        pendingWaits_.remove(row);
+        if (wait->text() != text)
+            wait->setText(text);
+    }
     if (const QColor color = overdue ? kOverdueColor : kWaitColor;
         wait->palette().color(QPalette::WindowText) != color)
         setTextColor(wait, color);
@@ -234,6 +295,7 @@ void DialogsColumn::paintRows() {
 void DialogsColumn::removeDialogRow(qint32 id) {
     // The row may be the one whose "x" is being handled: it goes once that click is over.
     if (Panel *row = rows_.take(id)) {
+        pendingWaits_.remove(row);
         stack_->remove(row);
         row->hide();
         row->deleteLater();

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 namespace velmora {
 
@@ -31,11 +32,15 @@ public:
     static QLabel *nameLabel(Panel *row);
     static QLabel *emailLabel(Panel *row);
     static QLabel *closeLabel(Panel *row);
-    // The row's wait (made on first use; after the four above), or null.
+    // The row's wait (made on first use; after the four above), or null; it shows the newest wait.
     static QLabel *waitLabel(Panel *row);
 
-    // Shows how long the visitor of `id` has waited (empty: not waiting), red when `overdue`.
+    // Shows how long the visitor of `id` has waited (empty: not waiting), red when `overdue`. A row out
+    // of sight (scrolled away, or the window hidden) takes the new text when it comes into sight.
     void showWait(qint32 id, const QString &text, bool overdue);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void Panel14Click(qint32 id); // a row (or its count, name or e-mail) was clicked
@@ -47,12 +52,18 @@ private:
     void showLabels(qint32 id);
     // Destroys the row of conversation `id`.
     void removeDialogRow(qint32 id);
+    // Whether the row is on screen or a wheel step from it.
+    bool inSight(const Panel *row) const;
+    // Gives the rows come into sight the waits kept for them.
+    void showWaitsInSight();
 
     const ConversationsModel &model_;
     ScrollBox *box_;
     RowStack *stack_;
     ClickFilter *clicks_;
     QHash<qint32, Panel *> rows_;
+    QSet<Panel *> pendingWaits_;  // rows whose wait label has a newer text to take
+    QObject *viewport_ = nullptr; // the box's viewport, watched for resizes and shows
 };
 
 } // namespace velmora

@@ -90,8 +90,6 @@ void OperatorsGrid::beginRebuild() {
         reusable_[cell->Tag].append(cell);
     cells_.clear();
     rebuilding_ = true;
-    // The poll cycle gives the new cells right after; what it does not give again goes afterwards.
-    QMetaObject::invokeMethod(this, &OperatorsGrid::finishRebuild, Qt::QueuedConnection);
 }
 
 void OperatorsGrid::finishRebuild() {

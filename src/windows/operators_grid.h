@@ -25,7 +25,7 @@ struct OperatorCell {
 //
 // The poll cycle rebuilds the grid every second. A rebuild keeps the cells it had by id: each cell
 // shown again is reused and only what changed in it is set; cells not shown again go when the
-// rebuild ends, which is when control returns to the event loop or when the grid is next read.
+// rebuild ends (the list is complete), or at the latest when the grid is next read or rebuilt.
 // While the grid is hidden its cells keep their new name and status and show them when the grid is
 // shown or read (`cells()`); the cells themselves, their places and pictures always follow at once.
 class OperatorsGrid : public QObject {

@@ -65,8 +65,10 @@ OperatorsPage::OperatorsPage(AppState &state, QWidget *parent) : QWidget(parent)
     connect(OpsSites, &QMenu::triggered, this, &OperatorsPage::HandleOpsSites);
     connect(Departments, &QMenu::triggered, this, &OperatorsPage::HandleDepartments);
 
-    // Every cell goes when the list empties; cells shown again by the following additions are reused.
+    // Every cell is to go when the list empties; cells shown again by the following additions are
+    // reused, and the others go once the list is complete.
     connect(&state_.Operators, &OperatorsModel::cleared, grid, &OperatorsGrid::beginRebuild);
+    connect(&state_.Operators, &OperatorsModel::listed, grid, &OperatorsGrid::finishRebuild);
     connect(&state_.Operators, &OperatorsModel::added, this, [this](qsizetype first) {
         const TOperators &listed = state_.Operators.list();
         for (qsizetype pos = first; pos < listed.size(); ++pos)

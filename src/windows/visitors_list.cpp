@@ -145,18 +145,10 @@ bool VisitorsList::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
-QRect VisitorsList::nearView() const {
-    const QWidget *viewport = box_->viewport();
-    const QRect shown(-box_->content()->pos(), viewport->size());
-    // The margin spares a wheel step the work; a longer jump brings its rows up to date as it scrolls.
-    const int margin = shown.height() / 4;
-    return shown.adjusted(0, -margin, 0, margin);
-}
-
 void VisitorsList::sizeRowsInView() {
     if (unsized_.isEmpty())
         return;
-    const QRect view = nearView();
+    const QRect view = stack_->nearView();
     for (auto it = unsized_.begin(); it != unsized_.end();) {
         Row *row = *it;
         if (!row->geometry().intersects(view)) {
@@ -239,7 +231,7 @@ void VisitorsList::setText(Panel *panel, int index, const QString &text) {
     Row *row = rowOf(panel);
     QLabel *label = row->labels[index];
     const quint16 bit = quint16(1u << index);
-    if (row->geometry().intersects(nearView())) {
+    if (row->geometry().intersects(stack_->nearView())) {
         if (row->stale & bit) {
             row->stale &= quint16(~bit);
             row->pending[index].clear();

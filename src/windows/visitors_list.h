@@ -68,8 +68,6 @@ signals:
 private:
     class Row;
     static Row *rowOf(Panel *panel);
-    // The part of the content the viewport shows, with a quarter viewport of margin above and below.
-    QRect nearView() const;
     // Sizes the labels still unsized in the rows near the view.
     void sizeRowsInView();
 

@@ -6,6 +6,7 @@
 #include "windows/main_window.h"
 #include "windows/notice_window.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -300,6 +301,40 @@ private slots:
                                                                             .arg(glyph.top())
                                                                             .arg(glyph.bottom())
                                                                             .arg(image.height())));
+    }
+
+    // The wait ticks every second on every waiting row; a row scrolled away or in a hidden window
+    // shows the newest wait as soon as it is seen, and a reader always hears the newest.
+    void aWaitShowsTheNewestWhenItsRowComesIntoSight() {
+        for (qint32 id = 1; id <= 20; ++id)
+            model->InsertUserToDialogs(dialog(id));
+        QTRY_COMPARE(column->row(1)->y(), 19 * 41);
+        const auto drawn = [this](qint32 id) {
+            return column->row(id)->findChild<QLabel *>(QStringLiteral("Wait"))->text();
+        };
+        const auto tick = [this](const QString &wait) {
+            for (qint32 id = 1; id <= 20; ++id)
+                column->showWait(id, wait, false);
+        };
+        tick(QStringLiteral("0:01"));
+        tick(QStringLiteral("0:02"));
+        QCOMPARE(drawn(20), QStringLiteral("0:02")); // the top row, in view
+        QVERIFY(
+            QAccessible::queryAccessibleInterface(column->row(3))->text(QAccessible::Name).contains("0:02"));
+
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        QCOMPARE(drawn(1), QStringLiteral("0:02"));
+
+        box->hide();
+        tick(QStringLiteral("0:03"));
+        QCOMPARE(DialogsColumn::waitLabel(column->row(2))->text(), QStringLiteral("0:03"));
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QCOMPARE(drawn(1), QStringLiteral("0:03"));
+        QCOMPARE(drawn(2), QStringLiteral("0:03"));
+        // A wait that grows a digit is placed again at once, wherever its row is.
+        tick(QStringLiteral("10:00"));
+        QCOMPARE(drawn(20), QStringLiteral("10:00"));
     }
 
     void rowLabelsAndColours() {

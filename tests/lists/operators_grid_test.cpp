@@ -51,6 +51,7 @@ class OperatorsGridTest : public QObject {
     void tick(const TOperators &ops) {
         state->Operators.clear();
         state->Operators.InsertOpToScrollBox(ops);
+        state->Operators.finishListing();
     }
     // A sign-in lists `sites`, as the sign-in flows do; the filter menus follow.
     void listSites(const TSitesArray &sites) {
@@ -293,7 +294,7 @@ private slots:
     void clearedGridWithoutInsertsEmpties() {
         tick({op(1), op(2)});
         tick({});
-        QTRY_VERIFY(page->ScrollBox2->content()->findChildren<Panel *>().isEmpty());
+        QVERIFY(page->ScrollBox2->content()->findChildren<Panel *>().isEmpty());
         QVERIFY(page->grid->cells().isEmpty());
     }
 };
