@@ -311,8 +311,37 @@ QCoro::Task<bool> showOneConversation(chatsim::ChatSim &sim) {
     co_return false;
 }
 
+// One idle window of the day bench: the tree's CPU over `seconds`, each process's share and the
+// requests the console made meanwhile. Returns the whole tree's % of one core.
+QCoro::Task<double> dayIdleWindow(chatsim::ChatSim &sim, int pid, const char *name,
+                                  std::chrono::milliseconds length,
+                                  QList<bench::ProcessSample> *end = nullptr) {
+    sim.clearRequests();
+    const QList<bench::ProcessSample> before = bench::sampleTree(pid);
+    QElapsedTimer window;
+    window.start();
+    co_await QCoro::sleepFor(length);
+    const QList<bench::ProcessSample> after = bench::sampleTree(pid);
+    const double seconds = window.elapsed() / 1000.0;
+    const double percent = bench::cpuPercentBetween(before, after, seconds);
+    print("%s: idle CPU %.3f %% of one core over %.0f s (", name, percent, seconds);
+    for (const bench::ProcessSample &s : after)
+        print("%s%s %.3f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
+              bench::cpuPercentBetween(before, {s}, seconds));
+    print(")\n");
+    printTraffic(sim, seconds);
+    if (end)
+        *end = after;
+    co_return percent;
+}
+
 QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::BusyTraffic &traffic,
                         QProcess &console, int pid) {
+    // The idle console before the day, measured as the windows after it are, to compare with.
+    const auto idle = std::chrono::seconds(options.idleSeconds);
+    co_await QCoro::sleepFor(idle / 6);
+    const double fresh = co_await dayIdleWindow(sim, pid, "before the day", idle);
+
     DayTraffic day(sim.world());
     sim.setRecording(false); // an hour of requests; the idle windows after it record theirs
     sim.setRandomFaults(options.faultRate, 11);
@@ -353,25 +382,18 @@ QCoro::Task<int> runDay(const Options &options, chatsim::ChatSim &sim, chatsim::
 
     // Idle after the day: three windows in a row, so that what the engine still does once the traffic
     // stops (its collection of garbage, say) shows apart from what the idle console does for good.
-    const auto idle = std::chrono::seconds(options.idleSeconds);
     co_await QCoro::sleepFor(idle / 6);
     QList<bench::ProcessSample> after;
+    QList<double> afterDay;
     for (int w = 1; w <= 3; ++w) {
-        sim.clearRequests();
-        const QList<bench::ProcessSample> before = bench::sampleTree(pid);
-        QElapsedTimer window;
-        window.start();
-        co_await QCoro::sleepFor(w == 1 ? idle - idle / 6 : idle);
-        after = bench::sampleTree(pid);
-        const double seconds = window.elapsed() / 1000.0;
-        print("after the day, window %d: idle CPU %.3f %% of one core over %.0f s (", w,
-              bench::cpuPercentBetween(before, after, seconds), seconds);
-        for (const bench::ProcessSample &s : after)
-            print("%s%s %.3f", &s == &after.constFirst() ? "" : ", ", qPrintable(s.role),
-                  bench::cpuPercentBetween(before, {s}, seconds));
-        print(")\n");
-        printTraffic(sim, seconds);
+        const QByteArray name = "after the day, window " + QByteArray::number(w);
+        afterDay.append(
+            co_await dayIdleWindow(sim, pid, name.constData(), w == 1 ? idle - idle / 6 : idle, &after));
     }
+    print("idle after the day against before it:");
+    for (const double percent : afterDay)
+        print(" %.2fx", fresh > 0 ? percent / fresh : 0.0);
+    print("\n");
     printMemory(after);
     print("\n");
     printProcesses(after);

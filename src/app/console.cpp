@@ -1,5 +1,7 @@
 #include "app/console.h"
 
+#include "kit/transcript_view.h"
+
 #include "document/transcript_markup.h"
 #include "service/notification_policy.h"
 #include "service/open_conversations_store.h"
@@ -27,6 +29,11 @@ Console::Console(const ServerConfig &config)
     : client(config), mainSlot(client), secondSlot(client), api(client, session, mainSlot, secondSlot),
       actions(state, session, api), avatars(api),
       spell(SpellChecker::systemFolders(), SpellChecker::personalWordsPath()),
+      transcriptImages(config.webHost,
+                       [this](QUrl url) {
+                           return client.get(std::move(url), CookieScope::None,
+                                             TranscriptImages::kMaxImageBytes);
+                       }),
       form4(state, session, actions, avatars, config), sessionFlows(state, session, api),
       signInScreen(sessionFlows), form5(actions), form6(), form7(actions), poll(state, session, api, idle),
       restore(state, session, actions, settingsStore()),
@@ -36,6 +43,7 @@ Console::Console(const ServerConfig &config)
     signInScreen.setMainWindow(&form4);
     form4.chatPage->setReplies(&state.Replies, [this] { return session.OperatorName(); });
     form4.chatPage->setSpellChecker(&spell);
+    form4.chatPage->WebBrowser1->setImages(&transcriptImages);
     const auto applySpelling = [this] {
         const Preferences &chosen = state.Preferences.value();
         QStringList languages;

@@ -2,6 +2,7 @@
 
 #include "actions/conversation_actions.h"
 #include "actions/conversation_restore.h"
+#include "kit/transcript_images.h"
 #include "model/app_state.h"
 #include "service/chat_api.h"
 #include "service/chat_client.h"
@@ -39,10 +40,11 @@ struct Console {
     RequestSlot mainSlot;
     RequestSlot secondSlot;
     ChatApi api;
-    ConversationActions actions; // the operator's actions and their posts
-    AvatarLoader avatars;        // the avatars, downloaded once
-    IdleMonitor idle;            // how long the operator has left the desktop alone
-    SpellChecker spell;          // the message box's spell check
+    ConversationActions actions;       // the operator's actions and their posts
+    AvatarLoader avatars;              // the avatars, downloaded once
+    IdleMonitor idle;                  // how long the operator has left the desktop alone
+    SpellChecker spell;                // the message box's spell check
+    TranscriptImages transcriptImages; // the transcript's border images, fetched once
     TForm4 form4;
     SessionController sessionFlows; // sign-in, automatic sign-in, sign-out and the credentials
     SignInScreen signInScreen;

@@ -110,19 +110,28 @@ QString inlineHashSource(const QString &text) {
     return QLatin1String("'sha256-") + QString::fromLatin1(digest.toBase64()) + u'\'';
 }
 
-QString transcriptCsp(const QString &webHost) {
+std::optional<QUrl> webHostImageUrl(const QString &webHost, const QString &path) {
     // Only the https origin of the web host: no path, no user info, nothing from a stray character.
-    const QUrl url(webHost, QUrl::StrictMode);
-    QString images = QStringLiteral("'none'");
-    if (url.isValid() && url.scheme() == u"https" && !url.host().isEmpty()) {
-        images = QLatin1String("https://") + url.host(QUrl::FullyEncoded);
-        if (url.port() != -1)
-            images += u':' + QString::number(url.port());
-    }
+    const QUrl host(webHost, QUrl::StrictMode);
+    if (!host.isValid() || host.scheme() != u"https" || host.host().isEmpty() || !path.startsWith(u'/'))
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host.host(QUrl::FullyEncoded), QUrl::StrictMode);
+    url.setPort(host.port());
+    url.setPath(path, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+QString transcriptCsp() {
     return QLatin1String("default-src 'none'; script-src ") + inlineHashSource(transcriptScript()) +
            QLatin1String("; style-src ") + inlineHashSource(transcriptStyle()) +
            QLatin1String(" 'unsafe-hashes' ") + inlineHashSource(kMainformStyle) +
-           QLatin1String("; img-src ") + images + QLatin1String("; base-uri 'none'; form-action 'none'");
+           QLatin1String("; img-src ") + QLatin1String(kTranscriptScheme) + QLatin1String("://") +
+           QLatin1String(kTranscriptHost) +
+           QLatin1String("; base-uri 'none'; form-action 'none'");
 }
 
 QString transcriptTemplate(const QString &csp) {

@@ -1,7 +1,5 @@
 #include "kit/transcript_page.h"
 
-#include "service/authority_check.h"
-
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -23,25 +21,10 @@ TranscriptPage::TranscriptPage(QObject *parent) : QWebEnginePage(parent) {
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
             });
-    connect(this, &QWebEnginePage::certificateError, this, &TranscriptPage::onCertificateError);
-}
-
-void TranscriptPage::trustForOrigin(const QUrl &origin, const QList<QSslCertificate> &authorities) {
-    trustedOrigin_ = origin;
-    trustedAuthorities_ = authorities;
-}
-
-void TranscriptPage::onCertificateError(QWebEngineCertificateError error) {
-    const QUrl url = error.url();
-    const bool trustedOrigin = !trustedAuthorities_.isEmpty() && url.scheme() == u"https" &&
-                               trustedOrigin_.scheme() == u"https" && url.host() == trustedOrigin_.host() &&
-                               url.port(443) == trustedOrigin_.port(443);
-    if (trustedOrigin && error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
-        error.isOverridable() &&
-        chainVerifiesAgainst(error.certificateChain(), trustedAuthorities_, url.host()))
-        error.acceptCertificate();
-    else
-        error.rejectCertificate();
+    // The page loads nothing over the network (its images come from the console): no certificate of
+    // anybody's is accepted.
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
 }
 
 bool TranscriptPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QSslCertificate>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -16,10 +14,6 @@ public:
 
     // Lets the next main-frame load through (the template's), once.
     void armInitialLoad() { initialLoadArmed_ = true; }
-    // A certificate of `origin` (the product web host) that the system does not know is accepted when
-    // its chain verifies against `authorities` (a self-hosted server's CA); every other certificate
-    // error, and every other origin, is refused.
-    void trustForOrigin(const QUrl &origin, const QList<QSslCertificate> &authorities);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -32,11 +26,7 @@ protected:
                                   const QString &sourceID) override;
 
 private:
-    void onCertificateError(QWebEngineCertificateError error);
-
     bool initialLoadArmed_ = false;
-    QUrl trustedOrigin_;
-    QList<QSslCertificate> trustedAuthorities_;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "document/transcript_markup.h"
 #include "document/transcript_template.h"
+#include "kit/transcript_images.h"
 #include "kit/transcript_page.h"
 
 #include <QContextMenuEvent>
@@ -59,10 +60,9 @@ void restrictSettings(QWebEngineSettings *settings) {
 
 } // namespace
 
-TranscriptView::TranscriptView(const QString &webHost, QWidget *parent) : QWebEngineView(parent) {
+TranscriptView::TranscriptView(QWidget *parent) : QWebEngineView(parent) {
     setObjectName(QStringLiteral("WebBrowser1"));
     setAcceptDrops(false);
-    webHost_ = webHost.endsWith(u'/') ? webHost.chopped(1) : webHost;
 }
 
 QWebEnginePage *TranscriptView::page() {
@@ -70,7 +70,8 @@ QWebEnginePage *TranscriptView::page() {
         return page_;
     page_ = new TranscriptPage(this);
     restrictSettings(page_->settings());
-    page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
+    if (images_)
+        images_->install(page_->profile());
     setPage(page_);
     connect(page_, &QWebEnginePage::loadFinished, this, &TranscriptView::onLoadFinished);
     // The template holds an empty transcript; what the source holds follows once it has loaded.
@@ -79,7 +80,7 @@ QWebEnginePage *TranscriptView::page() {
         pending_.append(QStringLiteral("window.scrollBy(0,100000);"));
     }
     page_->armInitialLoad();
-    page_->setHtml(transcriptTemplate(transcriptCsp(webHost_)), QUrl(webHost_ + u'/'));
+    page_->setHtml(transcriptTemplate(transcriptCsp()), transcriptBaseUrl());
     return page_;
 }
 
@@ -104,13 +105,6 @@ void TranscriptView::hideEvent(QHideEvent *event) {
         QWebEngineView::hideEvent(event);
     else
         QWidget::hideEvent(event);
-}
-
-void TranscriptView::trustWebHostAuthorities(const QString &caFile) {
-    webHostAuthorities_ =
-        caFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(caFile, QSsl::Pem);
-    if (page_)
-        page_->trustForOrigin(QUrl(webHost_), webHostAuthorities_);
 }
 
 QString TranscriptView::ReadTranscript() const {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QSslCertificate>
+#include "kit/transcript_images.h"
+
+#include <QPointer>
 #include <QStringList>
 #include <QWebEngineView>
 
@@ -22,8 +24,8 @@ class TranscriptPage;
 class TranscriptView : public QWebEngineView {
     Q_OBJECT
 public:
-    // `webHost` is the product web host ("https://host"), base of the template's border images.
-    explicit TranscriptView(const QString &webHost, QWidget *parent = nullptr);
+    // The template's border images come from the web engine profile's TranscriptImages.
+    explicit TranscriptView(QWidget *parent = nullptr);
     ~TranscriptView() override { alive_.reset(); }
 
     // Where the body comes from: the page starts from it, and ReadTranscript reads it. Without a
@@ -44,9 +46,8 @@ public:
     // errors of the call are swallowed.
     void CallFoo(const QString &S, int I, const QString &T);
 
-    // The product web host's certificates may chain to the CAs of the PEM file `caFile` (a self-hosted
-    // server's, the demo's) besides the system's.
-    void trustWebHostAuthorities(const QString &caFile);
+    // Serves the border images of the view's pages (installed on their profile with the first page).
+    void setImages(TranscriptImages *images) { images_ = images; }
 
     // The template has finished loading and queued changes have been applied.
     bool isLoaded() const { return loaded_; }
@@ -74,8 +75,7 @@ private:
     void onLoadFinished();
 
     TranscriptPage *page_ = nullptr;
-    QString webHost_; // "https://host[:port]", no final "/"
-    QList<QSslCertificate> webHostAuthorities_;
+    QPointer<TranscriptImages> images_;
     std::function<QString()> source_;
     QStringList pending_;
     bool loaded_ = false;

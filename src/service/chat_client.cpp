@@ -1,5 +1,6 @@
 #include "service/chat_client.h"
 
+#include "service/authority_check.h"
 #include "service/session_cookie.h"
 
 #include <QNetworkCookie>
@@ -18,16 +19,36 @@ namespace velmora {
 
 namespace {
 
-// The system's CAs plus the certificates of the optional CA file; TLS 1.2 or newer, peer verified.
-QSslConfiguration makeSslConfiguration(const ServerConfig &config) {
+// TLS 1.2 or newer, the peer verified against the system's CAs. They are looked up in the system's
+// store as a handshake needs them: listing them in the configuration would keep all of them (about
+// 2 MB) in memory for the whole day. The CA file's certificates are checked on the side (below).
+QSslConfiguration makeSslConfiguration() {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
-    if (!config.caFile.isEmpty())
-        cas += QSslCertificate::fromPath(config.caFile, QSsl::Pem);
-    ssl.setCaCertificates(cas);
     ssl.setProtocol(QSsl::TlsV1_2OrLater);
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     return ssl;
+}
+
+QList<QSslCertificate> caFileAuthorities(const ServerConfig &config) {
+    return config.caFile.isEmpty() ? QList<QSslCertificate>()
+                                   : QSslCertificate::fromPath(config.caFile, QSsl::Pem);
+}
+
+// Errors that only say the chain does not lead to a CA of the system's store.
+bool onlyAnUnknownIssuer(const QList<QSslError> &errors) {
+    return !errors.isEmpty() && std::all_of(errors.cbegin(), errors.cend(), [](const QSslError &e) {
+        switch (e.error()) {
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::CertificateUntrusted:
+            return true;
+        default:
+            return false;
+        }
+    });
 }
 
 // The answer's header lines as received, "Name: value" joined by line feeds.
@@ -94,11 +115,22 @@ PostResult notHttps(const QUrl &url) {
 } // namespace
 
 ChatClient::ChatClient(ServerConfig config, QObject *parent)
-    : QObject(parent), config_(std::move(config)), ssl_(makeSslConfiguration(config_)) {}
+    : QObject(parent), config_(std::move(config)), ssl_(makeSslConfiguration()),
+      authorities_(caFileAuthorities(config_)) {
+    // A server whose chain leads to a CA of the CA file instead (a self-hosted server, the demo): the
+    // chain is verified against those CAs alone, for the host asked, and only then let through.
+    connect(&manager_, &QNetworkAccessManager::sslErrors, this,
+            [this](QNetworkReply *reply, const QList<QSslError> &errors) {
+                if (onlyAnUnknownIssuer(errors) &&
+                    chainVerifiesAgainst(reply->sslConfiguration().peerCertificateChain(), authorities_,
+                                         reply->url().host()))
+                    reply->ignoreSslErrors(errors);
+            });
+}
 
 void ChatClient::setConfig(ServerConfig config) {
     config_ = std::move(config);
-    ssl_ = makeSslConfiguration(config_);
+    authorities_ = caFileAuthorities(config_);
 }
 
 void ChatClient::resetSignInCookies() {

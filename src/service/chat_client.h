@@ -21,7 +21,7 @@ namespace velmora {
 enum class CookieScope { None, SignIn };
 
 // The one network manager of the console and the settings every request shares: transfer time-out,
-// no redirects, TLS 1.2 or newer verified against the system's CAs plus the optional CA file.
+// no redirects, TLS 1.2 or newer verified against the system's CAs or those of the optional CA file.
 class ChatClient : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ private:
     QCoro::Task<PostResult> finish(QNetworkReply *reply, std::shared_ptr<const bool> tooLong = {});
     ServerConfig config_;
     QSslConfiguration ssl_;
+    QList<QSslCertificate> authorities_; // the CA file's certificates
     QNetworkAccessManager manager_;
 };
 

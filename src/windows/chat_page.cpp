@@ -15,7 +15,6 @@
 #include "model/canned_replies.h"
 #include "model/conversation_entry.h"
 #include "model/ui_text.h"
-#include "service/server_config.h"
 #include "service/spell_checker.h"
 #include "windows/reply_picker.h"
 
@@ -68,7 +67,7 @@ QBoxLayout *bareLayout(QBoxLayout *layout) {
 
 } // namespace
 
-ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActions &actions, QWidget *parent)
+ChatPage::ChatPage(AppState &state, ConversationActions &actions, QWidget *parent)
     : QWidget(parent), state_(state), actions_(actions) {
     setObjectName(QStringLiteral("ChatPage"));
     setFont(tahomaFont(11));
@@ -81,7 +80,7 @@ ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActi
     columns->addWidget(Panel23, 1);
     columns->addWidget(Panel6);
 
-    buildConversation(config);
+    buildConversation();
     buildDetails();
 
     // The transcript shown is the shown conversation's, as the model holds it.
@@ -146,7 +145,7 @@ ChatPage::ChatPage(const ServerConfig &config, AppState &state, ConversationActi
     connect(Button2, &QPushButton::clicked, this, &ChatPage::saveClicked);
 }
 
-void ChatPage::buildConversation(const ServerConfig &config) {
+void ChatPage::buildConversation() {
     Panel22 = new Panel(Panel23, QStringLiteral("Panel22"), kWhite);
     Panel22->setFixedWidth(73);
     Panel24 = new Panel(Panel23, QStringLiteral("Panel24"));
@@ -157,8 +156,7 @@ void ChatPage::buildConversation(const ServerConfig &config) {
     row->addWidget(Panel24, 1);
     row->addWidget(Panel9);
 
-    WebBrowser1 = new TranscriptView(config.webHost, Panel24);
-    WebBrowser1->trustWebHostAuthorities(config.caFile);
+    WebBrowser1 = new TranscriptView(Panel24);
     WebBrowser1->setAccessibleName(tr("Переписка"));
     findBar = new FindBar(WebBrowser1);
     auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);

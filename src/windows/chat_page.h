@@ -20,7 +20,6 @@ namespace velmora {
 
 class ConversationActions;
 struct AppState;
-struct ServerConfig;
 class CannedRepliesModel;
 struct CannedReply;
 class ElidedLabel;
@@ -37,9 +36,8 @@ public:
     // Follows the shown conversation of `state`'s conversations: what an update or a send adds to its
     // transcript, and the marks and texts of sends that failed; its boxes write into it as the operator
     // types. Sends, bans and saves go through `actions`; their controls are off while they are in
-    // flight. The transcript's pictures come from `config`'s web host.
-    ChatPage(const ServerConfig &config, AppState &state, ConversationActions &actions,
-             QWidget *parent = nullptr);
+    // flight.
+    ChatPage(AppState &state, ConversationActions &actions, QWidget *parent = nullptr);
 
     // The ready answers the message box offers ("/" in an empty box, or Ctrl+K), and whose name
     // fills their {оператор}.
@@ -136,7 +134,7 @@ protected:
 
 private:
     void buildDetails();
-    void buildConversation(const ServerConfig &config);
+    void buildConversation();
     void requestSend();
     // The operator typed into a box: the model takes it.
     void draftTyped();

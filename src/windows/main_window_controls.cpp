@@ -167,7 +167,7 @@ void TForm4::buildContentArea(const ServerConfig &config) {
     TabSheet2->layout()->addWidget(operatorsPage);
     visitorsPage = new VisitorsPage(state_, TabSheet3);
     TabSheet3->layout()->addWidget(visitorsPage);
-    chatPage = new ChatPage(config, state_, actions_, TabSheet4);
+    chatPage = new ChatPage(state_, actions_, TabSheet4);
     TabSheet4->layout()->addWidget(chatPage);
 
     AllUsers = visitorsPage->AllUsers;

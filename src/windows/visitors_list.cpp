@@ -95,9 +95,14 @@ void sizeLabel(QLabel *label, int index) {
     label->setFixedSize(width ? width : hint.width(), hint.height());
 }
 
+// The labels take the row's font and colour: one palette and one font for a row, not one each.
 QLabel *rowLabel(Panel *row, int index, const QString &text, QPoint pos) {
-    QLabel *label =
-        makeLabel(row, QStringLiteral("Label%1").arg(index), text, arialFont(12), kTextColor, pos);
+    auto *label = new QLabel(row);
+    label->setObjectName(QStringLiteral("Label%1").arg(index));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->move(pos);
+    label->adjustSize();
     if (const int width = fixedWidth(index)) {
         label->resize(width, label->height());
         if (index >= 6)
@@ -169,6 +174,8 @@ Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
     const QColor zebra = rows_.size() % 2 == 0 ? QColor(0xEE, 0xEE, 0xEE) : QColor(0xFF, 0xFF, 0xFF);
     auto *row = new Row(box_->content(), QString(), zebra, Panel::Bevel::Raised);
     row->Tag = visitor.id;
+    row->setFont(arialFont(12));
+    setTextColor(row, kTextColor);
 
     rowLabel(row, 0, visitorDisplayName(visitor), QPoint(14, 8));
     // The status icon is drawn from the top-left of its place, under the column's heading icon.

@@ -60,7 +60,7 @@ private slots:
         sim->session.setOperatorName(QStringLiteral("Анна"));
         sim->sim.clearFaults();
         actions = std::make_unique<ConversationActions>(sim->state, sim->session, *sim->api);
-        page = std::make_unique<ChatPage>(sim->config(), sim->state, *actions);
+        page = std::make_unique<ChatPage>(sim->state, *actions);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }

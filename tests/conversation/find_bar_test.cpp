@@ -58,7 +58,7 @@ private slots:
             sim->state.Conversations.InsertUserToDialogs(entry);
         }
         actions = std::make_unique<ConversationActions>(sim->state, sim->session, *sim->api);
-        page = std::make_unique<ChatPage>(sim->config(), sim->state, *actions);
+        page = std::make_unique<ChatPage>(sim->state, *actions);
         page->show();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));

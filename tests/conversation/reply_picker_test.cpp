@@ -71,7 +71,7 @@ private slots:
         entry.optypemsg = QString();
         sim->state.Conversations.InsertUserToDialogs(entry);
         actions = std::make_unique<ConversationActions>(sim->state, sim->session, *sim->api);
-        page = std::make_unique<ChatPage>(sim->config(), sim->state, *actions);
+        page = std::make_unique<ChatPage>(sim->state, *actions);
         page->setReplies(&replies, [] { return QStringLiteral("Анна"); });
         page->show();
         page->activateWindow();

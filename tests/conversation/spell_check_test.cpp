@@ -68,7 +68,7 @@ private slots:
         checker = std::make_unique<SpellChecker>(SpellChecker::systemFolders(),
                                                  dir.filePath(QStringLiteral("personal-words.txt")));
         checker->setLanguages(kBoth);
-        page = std::make_unique<ChatPage>(sim->config(), sim->state, *actions);
+        page = std::make_unique<ChatPage>(sim->state, *actions);
         page->setSpellChecker(checker.get());
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));

@@ -3,7 +3,9 @@
 // script while formatting stays, doupdate via CallFoo, and the page never navigates (links go to the
 // desktop's browser).
 #include "document/transcript_markup.h"
+#include "kit/transcript_images.h"
 #include "kit/transcript_view.h"
+#include "service/chat_client.h"
 #include "sim/chat_sim.h"
 #include "support/page_script.h"
 #include "support/shared_contexts.h"
@@ -30,14 +32,12 @@ public:
 class TranscriptViewTest : public QObject {
     Q_OBJECT
 
-    // Images of the template point at a port where nothing listens: they fail at once.
-    const QString webHost = QStringLiteral("https://127.0.0.1:1");
     std::unique_ptr<TranscriptView> view;
     LinkRecorder links;
     QString body = kTranscriptOpening + kTranscriptClosing; // the views' source
 
     std::unique_ptr<TranscriptView> makeView(bool shown = true) {
-        auto made = std::make_unique<TranscriptView>(webHost);
+        auto made = std::make_unique<TranscriptView>();
         made->setSource([this] { return body; });
         made->resize(600, 400);
         if (shown)
@@ -226,39 +226,78 @@ private slots:
         QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('#chatform a').length")).toInt(), 1);
     }
 
-    // The bubble pictures of a web host whose certificate comes from the configured CA load; without
-    // that CA, or with a certificate the CA did not sign, they are refused.
-    void webHostCertificateFromTheConfiguredAuthority_data() {
+    // The bubble pictures come from the web host through the console's own client: with a
+    // certificate from the configured CA they load, once for every page made after; without that CA,
+    // with a certificate the CA did not sign, or for any other picture, they fail. The page itself
+    // reaches no server: an https picture is refused before any connection.
+    void bubblePicturesComeThroughTheConsole_data() {
         QTest::addColumn<bool>("trustCa");
         QTest::addColumn<bool>("signedByCa");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("result");
-        QTest::newRow("configured CA") << true << true << "load";
-        QTest::newRow("no CA configured") << false << true << "error";
-        QTest::newRow("certificate not from the CA") << true << false << "error";
+        QTest::newRow("configured CA") << true << true << "/img/l2.png"
+                                       << "load";
+        QTest::newRow("the other picture") << true << true << "/img/l3.png"
+                                           << "load";
+        QTest::newRow("no CA configured") << false << true << "/img/l2.png"
+                                          << "error";
+        QTest::newRow("certificate not from the CA") << true << false << "/img/l2.png"
+                                                     << "error";
+        QTest::newRow("another picture of the host") << true << true << "/img/other.png"
+                                                     << "error";
     }
-    void webHostCertificateFromTheConfiguredAuthority() {
+    void bubblePicturesComeThroughTheConsole() {
         QFETCH(bool, trustCa);
         QFETCH(bool, signedByCa);
+        QFETCH(QString, path);
         QFETCH(QString, result);
         chatsim::ChatSim sim;
         QVERIFY(sim.start());
         sim.setUntrustedCertificate(!signedByCa);
-        auto page = std::make_unique<TranscriptView>(sim.apiHost());
-        if (trustCa)
-            page->trustWebHostAuthorities(sim.caFile());
+        ServerConfig config;
+        config.apiHost = sim.apiHost();
+        config.caFile = trustCa ? sim.caFile() : QString();
+        ChatClient client(config);
+        int fetched = 0;
+        TranscriptImages images(sim.apiHost(), [&](QUrl url) {
+            ++fetched;
+            return client.get(std::move(url));
+        });
+        auto page = std::make_unique<TranscriptView>();
+        page->setImages(&images);
         page->resize(600, 400);
         page->show();
         QVERIFY(QTest::qWaitFor([&] { return page->isLoaded(); }, 60000));
-        const QString probe = QStringLiteral("window.probe = 'wait'; var i = new Image();"
-                                             "i.onload = function() { window.probe = 'load'; };"
-                                             "i.onerror = function() { window.probe = 'error'; };"
-                                             "i.src = '%1/img/l2.png'; window.probe")
-                                  .arg(sim.apiHost());
-        QCOMPARE(velmora::test::evaluateInPage(page->page(), probe).toString(), QStringLiteral("wait"));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            velmora::test::evaluateInPage(page->page(), QStringLiteral("window.probe")).toString(), result,
-            30000);
-        QCOMPARE(sim.requestsTo(QStringLiteral("/img/l2.png")).isEmpty(), result != u"load");
+        const auto probe = [&](const QString &source) {
+            const QString script = QStringLiteral("window.probe = 'wait'; var i = new Image();"
+                                                  "i.onload = function() { window.probe = 'load'; };"
+                                                  "i.onerror = function() { window.probe = 'error'; };"
+                                                  "i.src = '%1'; window.probe")
+                                       .arg(source);
+            QCOMPARE(velmora::test::evaluateInPage(page->page(), script).toString(), QStringLiteral("wait"));
+        };
+        const auto outcome = [&] {
+            return velmora::test::evaluateInPage(page->page(), QStringLiteral("window.probe")).toString();
+        };
+        probe(path);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), result, 30000);
+        const bool named = path != u"/img/other.png"; // one of the template's two
+        QCOMPARE(fetched, named ? 1 : 0);
+        QCOMPARE(sim.requestsTo(path).size(), result == u"load" ? 1 : 0);
+
+        // A page made again later has the picture from memory; a failed one is asked for again.
+        page->releasePage();
+        page->page();
+        QVERIFY(QTest::qWaitFor([&] { return page->isLoaded(); }, 60000));
+        probe(path);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), result, 30000);
+        QCOMPARE(fetched, !named ? 0 : result == u"load" ? 1 : 2);
+        QCOMPARE(sim.requestsTo(path).size(), result == u"load" ? 1 : 0);
+
+        sim.clearRequests();
+        probe(sim.apiHost() + QStringLiteral("/img/l2.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcome(), QStringLiteral("error"), 30000);
+        QVERIFY(sim.requests().isEmpty());
     }
 
     void scriptNavigationIsRefused() {

@@ -1,5 +1,6 @@
 #include "document/transcript_markup.h"
 #include "document/transcript_template.h"
+#include "kit/transcript_images.h"
 
 #include <QApplication>
 #include <QTest>
@@ -37,7 +38,7 @@ class TranscriptPageTest : public QObject {
 private slots:
     void ownScriptRunsOthersDoNot() {
         RecordingPage page;
-        QString html = transcriptTemplate(transcriptCsp(QStringLiteral("https://www.velmora.chat")));
+        QString html = transcriptTemplate(transcriptCsp());
         // Markup that slipped into the body must not run.
         html.replace(
             QStringLiteral("</body>"),
@@ -45,7 +46,7 @@ private slots:
                            "</body>"));
         bool loaded = false;
         connect(&page, &QWebEnginePage::loadFinished, this, [&loaded](bool ok) { loaded = ok; });
-        page.setHtml(html, QUrl(QStringLiteral("https://www.velmora.chat/")));
+        page.setHtml(html, transcriptBaseUrl());
         QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
 
         QCOMPARE(eval(page, "typeof doupdate + ',' + typeof onWheel + ',' + typeof l"),

@@ -9,8 +9,6 @@ using namespace velmora;
 
 namespace {
 
-const QString kWebHost = QStringLiteral("https://www.velmora.chat");
-
 // The text between `open` and the next `close` in `text`.
 QString between(const QString &text, const QString &open, const QString &close) {
     const qsizetype from = text.indexOf(open);
@@ -36,7 +34,7 @@ class TranscriptTemplateTest : public QObject {
 
 private slots:
     void documentOrder() {
-        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
+        const QString page = transcriptTemplate(transcriptCsp());
         QVERIFY(page.startsWith(
             "<html><meta charset=\"UTF-8\"><meta http-equiv=\"Content-Security-Policy\" content=\""));
         QVERIFY(page.endsWith("<body>" + kTranscriptOpening + kTranscriptClosing + "</body></html>"));
@@ -95,7 +93,7 @@ private slots:
     void declarations() {
         QFETCH(QString, cls);
         QFETCH(QStringList, declarations);
-        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
+        const QString page = transcriptTemplate(transcriptCsp());
         const QString rule = ruleOf(between(page, "<style>", "</style>"), cls);
         QVERIFY2(!rule.isEmpty(), qPrintable(cls));
         for (const QString &declaration : declarations)
@@ -105,8 +103,8 @@ private slots:
     }
 
     void scriptFunctions() {
-        const QString script = between(transcriptTemplate(transcriptCsp(kWebHost)),
-                                       "<script type=\"text/javascript\">", "</script>");
+        const QString script =
+            between(transcriptTemplate(transcriptCsp()), "<script type=\"text/javascript\">", "</script>");
         for (const char *function :
              {"function onWheel(e)", "function getTranslateY(obj)", "function opposite(number)",
               "function doupdate(message, i, title)", "function l()"})
@@ -116,9 +114,10 @@ private slots:
         QVERIFY(script.trimmed().endsWith("})();"));
     }
 
-    // The policy admits exactly the script and style the page holds, and images from the web host.
+    // The policy admits exactly the script and style the page holds, and images from the page's own
+    // origin (the console serves them there).
     void policyMatchesPage() {
-        const QString page = transcriptTemplate(transcriptCsp(kWebHost));
+        const QString page = transcriptTemplate(transcriptCsp());
         const QString csp = between(page, "http-equiv=\"Content-Security-Policy\" content=\"", "\"");
         const QString script = between(page, "<script type=\"text/javascript\">", "</script>");
         const QString style = between(page, "<style>", "</style>");
@@ -128,27 +127,36 @@ private slots:
             directives,
             QStringList({"default-src 'none'", "script-src " + sha256Source(script),
                          "style-src " + sha256Source(style) + " 'unsafe-hashes' " + sha256Source(inlineStyle),
-                         "img-src https://www.velmora.chat", "base-uri 'none'", "form-action 'none'"}));
+                         "img-src velmora-transcript://page", "base-uri 'none'", "form-action 'none'"}));
     }
 
-    void imageSource_data() {
+    // The page's pictures are fetched from the https origin of the web host, whatever else its setting
+    // holds; any other web host gives none.
+    void webHostImage_data() {
         QTest::addColumn<QString>("host");
-        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("url");
         QTest::newRow("host") << "https://www.velmora.chat"
-                              << "img-src https://www.velmora.chat;";
+                              << "https://www.velmora.chat/img/l2.png";
+        QTest::newRow("final slash") << "https://www.velmora.chat/"
+                                     << "https://www.velmora.chat/img/l2.png";
         QTest::newRow("path dropped") << "https://www.velmora.chat/some/path?q"
-                                      << "img-src https://www.velmora.chat;";
+                                      << "https://www.velmora.chat/img/l2.png";
+        QTest::newRow("user info dropped") << "https://me:pw@www.velmora.chat"
+                                           << "https://www.velmora.chat/img/l2.png";
         QTest::newRow("port kept") << "https://127.0.0.1:8443"
-                                   << "img-src https://127.0.0.1:8443;";
+                                   << "https://127.0.0.1:8443/img/l2.png";
         QTest::newRow("plain http refused") << "http://www.velmora.chat"
-                                            << "img-src 'none';";
+                                            << "";
         QTest::newRow("injection refused") << "https://a.b; script-src *"
-                                           << "img-src 'none';";
+                                           << "";
+        QTest::newRow("empty refused") << ""
+                                       << "";
     }
-    void imageSource() {
+    void webHostImage() {
         QFETCH(QString, host);
-        QFETCH(QString, source);
-        QVERIFY2(transcriptCsp(host).contains(source), qPrintable(transcriptCsp(host)));
+        QFETCH(QString, url);
+        const std::optional<QUrl> made = webHostImageUrl(host, QStringLiteral("/img/l2.png"));
+        QCOMPARE(made ? made->toString() : QString(), url);
     }
 };
 

@@ -42,7 +42,6 @@ QString longAround(const QString &payload) {
 class XssCorpusTest : public QObject {
     Q_OBJECT
 
-    const QString webHost = QStringLiteral("https://127.0.0.1:1"); // nothing listens: images fail at once
     std::unique_ptr<TranscriptView> view;
     LinkRecorder links;
     QString title;
@@ -82,7 +81,7 @@ private slots:
     void initTestCase() {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &links, "open");
-        view = std::make_unique<TranscriptView>(webHost);
+        view = std::make_unique<TranscriptView>();
         view->resize(600, 400);
         view->show();
         QVERIFY(QTest::qWaitFor([this] { return view->isLoaded(); }, 60000));
