@@ -43,7 +43,8 @@ struct Options {
     double faultRate = 0.02;
     std::optional<int> reminderSeconds;
     bool floors = true;
-    QString webHost; // the transcript's images from elsewhere than the simulator
+    QString webHost;      // the transcript's images from elsewhere than the simulator
+    bool ticking = false; // the visitors' time on the site counts up, as on a real server
 };
 
 struct Checkpoint {
@@ -241,11 +242,13 @@ private:
 // of its own with the same busy world, its conversations already taken.
 class Floors {
 public:
-    bool start(const QString &benchDir) {
+    bool start(const QString &benchDir, bool ticking) {
         if (!sim_.start())
             return false;
         sim_.setRecording(false); // the floor's requests are nobody's concern
         velmora::bench::fillBusyWorldTaken(sim_.world());
+        if (ticking)
+            clock_.start();
         // Started before the console, whose window then lies above it for the clicks.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (geteuid() == 0)
@@ -284,6 +287,7 @@ public:
 
 private:
     chatsim::ChatSim sim_;
+    chatsim::TimeOnSite clock_{sim_.world()};
     QProcess bare_, poll_;
 };
 
@@ -435,7 +439,10 @@ QCoro::Task<int> runBench(Options options) {
 
     Floors floors;
     const bool withFloors = options.floors && !options.day && !options.startOnly;
-    if (withFloors && !floors.start(QCoreApplication::applicationDirPath())) {
+    chatsim::TimeOnSite timeOnSite(sim.world());
+    if (options.ticking)
+        timeOnSite.start();
+    if (withFloors && !floors.start(QCoreApplication::applicationDirPath(), options.ticking)) {
         print("the floors (bare_view, poll_floor) did not start: build them, or use --no-floors\n");
         co_return 1;
     }
@@ -613,8 +620,12 @@ int main(int argc, char **argv) {
         QStringLiteral(
             "The product web host the transcript's images come from (the simulator's by default)."),
         QStringLiteral("URL"));
+    const QCommandLineOption tickingOption(
+        QStringLiteral("ticking"),
+        QStringLiteral("Every visitor's time on the site counts up each second, as a real server reports "
+                       "it (the busy world's otherwise stand still, and so do the update's answers)."));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
-                       dayOption, faultOption, reminderOption, noFloorsOption, webHostOption});
+                       dayOption, faultOption, reminderOption, noFloorsOption, webHostOption, tickingOption});
     parser.process(app);
 
     Options options;
@@ -633,6 +644,7 @@ int main(int argc, char **argv) {
         options.reminderSeconds = parser.value(reminderOption).toInt();
     options.faultRate = parser.value(faultOption).toDouble();
     options.webHost = parser.value(webHostOption);
+    options.ticking = parser.isSet(tickingOption);
     if (options.day && !parser.isSet(minutesOption))
         options.minutes = 60;
 

@@ -85,4 +85,13 @@ void BusyTraffic::step() {
     world_.visitorWrites(id, QStringLiteral("%1 (%2)").arg(lines().at(sent_ % lines().size())).arg(sent_));
 }
 
+TimeOnSite::TimeOnSite(World &world, QObject *parent) : QObject(parent), world_(world) {
+    connect(&timer_, &QTimer::timeout, this, &TimeOnSite::step);
+}
+
+void TimeOnSite::step() {
+    for (Visitor &v : world_.visitors)
+        v.onsitetime = onSiteText(onSiteSeconds(v.onsitetime) + 1);
+}
+
 } // namespace chatsim

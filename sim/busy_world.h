@@ -44,4 +44,20 @@ private:
     QSet<int> excluded_;
 };
 
+// Every visitor's time on the site counts up each second, as a real server reports it, so that the
+// "users" section of each update differs from the last one's; stopped, it stands still.
+class TimeOnSite : public QObject {
+    Q_OBJECT
+public:
+    explicit TimeOnSite(World &world, QObject *parent = nullptr);
+    void start() { timer_.start(1000); }
+    void stop() { timer_.stop(); }
+
+private:
+    void step();
+
+    World &world_;
+    QTimer timer_;
+};
+
 } // namespace chatsim

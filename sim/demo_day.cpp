@@ -77,18 +77,6 @@ const QStringList &replies() {
     return list;
 }
 
-int secondsOf(const QString &hms) {
-    const QTime time = QTime::fromString(hms, QStringLiteral("hh:mm:ss"));
-    return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0;
-}
-
-QString hms(int seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 DemoDay::DemoDay(World &world, quint32 seed, QObject *parent) : QObject(parent), world_(world), rng_(seed) {
@@ -142,7 +130,7 @@ void DemoDay::adoptNewcomers() {
         Guest g;
         g.arrivedTick = tick_;
         g.stayTicks = 45 + int(rng_.bounded(100));
-        g.baseSeconds = secondsOf(v.onsitetime);
+        g.baseSeconds = onSiteSeconds(v.onsitetime);
         g.nextBrowseTick = tick_ + 5 + int(rng_.bounded(15));
         g.asked = world_.conversation(v.id) != nullptr;
         guests_.insert(v.id, g);
@@ -199,7 +187,7 @@ void DemoDay::answerOperators() {
 void DemoDay::browse() {
     for (Visitor &v : world_.visitors) {
         Guest &g = guests_[v.id];
-        v.onsitetime = hms(g.baseSeconds + tick_ - g.arrivedTick);
+        v.onsitetime = onSiteText(g.baseSeconds + tick_ - g.arrivedTick);
         if (tick_ < g.nextBrowseTick)
             continue;
         g.nextBrowseTick = tick_ + 8 + int(rng_.bounded(18));
@@ -263,7 +251,7 @@ void DemoDay::maybeArrive() {
     v.refferer = pick(referrers());
     v.urlsite = site.site;
     v.watch = QStringLiteral("https://") + site.site + pick(pagesOf(site.site));
-    v.onsitetime = hms(0);
+    v.onsitetime = onSiteText(0);
     v.pageviews = QStringLiteral("1");
     v.visits = QString::number(1 + rng_.bounded(4));
     v.siteId = site.id;

@@ -1,8 +1,22 @@
 #include "sim/world.h"
 
+#include <QTime>
+
 #include <algorithm>
 
 namespace chatsim {
+
+QString onSiteText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+int onSiteSeconds(const QString &text) {
+    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+    return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0;
+}
 
 void World::setNow(const QDateTime &utc) {
     frozen_ = utc.toUTC();

@@ -36,6 +36,10 @@ struct Account {
     std::optional<QByteArray> loginAnswer; // exact answer body of a successful login
 };
 
+// A visitor's time on the site as the answers write it, "hh:mm:ss", and back (0 when unreadable).
+QString onSiteText(int seconds);
+int onSiteSeconds(const QString &text);
+
 // A visitor who is on one of the sites now.
 struct Visitor {
     int id = 0;

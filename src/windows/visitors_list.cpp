@@ -145,13 +145,17 @@ VisitorsList::Row *VisitorsList::rowOf(Panel *panel) {
 
 bool VisitorsList::eventFilter(QObject *watched, QEvent *event) {
     // The saved pointer, not box_->viewport(): events still come while the scroll box is destroyed.
-    if (watched == viewport_ && event->type() == QEvent::Resize)
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         sizeRowsInView();
     return QObject::eventFilter(watched, event);
 }
 
+bool VisitorsList::inSight(const Panel *row) const {
+    return box_->isVisible() && row->geometry().intersects(stack_->nearView());
+}
+
 void VisitorsList::sizeRowsInView() {
-    if (unsized_.isEmpty())
+    if (unsized_.isEmpty() || !box_->isVisible())
         return;
     const QRect view = stack_->nearView();
     for (auto it = unsized_.begin(); it != unsized_.end();) {
@@ -238,7 +242,7 @@ void VisitorsList::setText(Panel *panel, int index, const QString &text) {
     Row *row = rowOf(panel);
     QLabel *label = row->labels[index];
     const quint16 bit = quint16(1u << index);
-    if (row->geometry().intersects(stack_->nearView())) {
+    if (inSight(row)) {
         if (row->stale & bit) {
             row->stale &= quint16(~bit);
             row->pending[index].clear();
@@ -249,8 +253,9 @@ void VisitorsList::setText(Panel *panel, int index, const QString &text) {
         sizeLabel(label, index);
         return;
     }
-    // A row out of view keeps the text until it is scrolled to: setting and measuring texts is the
-    // dear part of a tick that changes every visitor, and a text may change again before anyone sees it.
+    // A row out of view (or on a page not shown) keeps the text until it is seen: setting and
+    // measuring texts is the dear part of a tick that changes every visitor, and a text may change
+    // again before anyone sees it.
     if (row->stale & bit) {
         row->pending[index] = text;
     } else if (label->text() != text) {

@@ -20,10 +20,10 @@ class RowStack;
 // The rows of the visitors list in a scroll box, newest first. A row is a 34-high panel whose Tag
 // is the visitor's id and whose children are, by index: 0 name (or IP), 1 status icon, 2 page being
 // viewed, 3 time on site, 4 the serving operator's avatar, 5 that operator's name, 6 conversations,
-// 7 page views, 8 visits. Setting a row's content touches only what changed; a row out of view takes
-// a changed text, and sizes its label to it, when it comes near the view (or its label is asked for
-// through child()), so that a tick that changes every row sets and measures texts only for the rows
-// one can see.
+// 7 page views, 8 visits. Setting a row's content touches only what changed; a row out of view (or
+// on a page not shown) takes a changed text, and sizes its label to it, when it comes near the view
+// on screen (or its label is asked for through child()), so that a tick that changes every row sets
+// and measures texts only for the rows one can see.
 class VisitorsList : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +68,8 @@ signals:
 private:
     class Row;
     static Row *rowOf(Panel *panel);
+    // Whether the row is on screen or a wheel step from it.
+    bool inSight(const Panel *row) const;
     // Sizes the labels still unsized in the rows near the view.
     void sizeRowsInView();
 

@@ -382,23 +382,30 @@ private slots:
         QVERIFY(VisitorsList::child(page->list->row(1), 1)->pixmap().cacheKey() != request);
     }
 
-    // A longer text fits its label wherever the row is: at once in view, or once scrolled to.
+    // A longer text fits its label wherever the row is: at once in view, or once scrolled to or its
+    // page shown again.
     void longerTextFitsItsLabel_data() {
         QTest::addColumn<qint32>("id");
-        QTest::newRow("top row") << 60;
-        QTest::newRow("bottom row") << 1;
+        QTest::addColumn<bool>("pageHidden");
+        QTest::newRow("top row") << 60 << false;
+        QTest::newRow("bottom row") << 1 << false;
+        QTest::newRow("top row, page hidden") << 60 << true;
     }
     void longerTextFitsItsLabel() {
         QFETCH(qint32, id);
+        QFETCH(bool, pageHidden);
         for (qint32 n = 1; n <= 60; ++n)
             state->Visitors.InsertUserToScrollBox(visitor(n));
         QTRY_COMPARE(page->list->row(1)->y(), 59 * 34);
+        if (pageHidden)
+            page->hide();
         TUserSB v = visitor(id);
         v.name = QStringLiteral("Гость с очень длинным именем %1").arg(id);
         v.onsitetime = QStringLiteral("01:02:03:04");
         state->Visitors.InsertUserToScrollBox(v);
         QCOMPARE(label(id, 0)->text(), v.name);
         QCOMPARE(label(id, 3)->text(), v.onsitetime);
+        page->show();
         page->ScrollBox4->ensureWidgetVisible(page->list->row(id));
         for (int index : {0, 3})
             QTRY_COMPARE(label(id, index)->size(), label(id, index)->sizeHint());
