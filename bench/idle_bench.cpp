@@ -43,8 +43,9 @@ struct Options {
     double faultRate = 0.02;
     std::optional<int> reminderSeconds;
     bool floors = true;
-    QString webHost;      // the transcript's images from elsewhere than the simulator
-    bool ticking = false; // the visitors' time on the site counts up, as on a real server
+    QString webHost;        // the transcript's images from elsewhere than the simulator
+    bool ticking = false;   // the visitors' time on the site counts up, as on a real server
+    QStringList consoleEnv; // NAME=VALUE settings for the console alone (experiments)
 };
 
 struct Checkpoint {
@@ -453,6 +454,8 @@ QCoro::Task<int> runBench(Options options) {
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     if (options.chromiumFlags)
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), *options.chromiumFlags);
+    for (const QString &setting : options.consoleEnv)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     console.setProcessEnvironment(env);
     console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     console.start(options.program,
@@ -624,8 +627,14 @@ int main(int argc, char **argv) {
         QStringLiteral("ticking"),
         QStringLiteral("Every visitor's time on the site counts up each second, as a real server reports "
                        "it (the busy world's otherwise stand still, and so do the update's answers)."));
+    const QCommandLineOption envOption(
+        QStringLiteral("console-env"),
+        QStringLiteral(
+            "An environment setting NAME=VALUE for the console alone, not its floors (repeatable)."),
+        QStringLiteral("NAME=VALUE"));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
-                       dayOption, faultOption, reminderOption, noFloorsOption, webHostOption, tickingOption});
+                       dayOption, faultOption, reminderOption, noFloorsOption, webHostOption, tickingOption,
+                       envOption});
     parser.process(app);
 
     Options options;
@@ -645,6 +654,7 @@ int main(int argc, char **argv) {
     options.faultRate = parser.value(faultOption).toDouble();
     options.webHost = parser.value(webHostOption);
     options.ticking = parser.isSet(tickingOption);
+    options.consoleEnv = parser.values(envOption);
     if (options.day && !parser.isSet(minutesOption))
         options.minutes = 60;
 

@@ -28,12 +28,11 @@ void VisitorsModel::setFilter(const VisitorFilter &filter) {
     emit filterChanged();
 }
 
-void VisitorsModel::InsertUserToScrollBox(const TUserSB &visitor) {
+void VisitorsModel::InsertUserToScrollBox(const TUserSB &visitor, const QDateTime &now) {
     const qsizetype pos = index_.value(visitor.id, -1);
     if (pos < 0) {
         // The rules run first, so that a visit time they cannot read leaves nothing behind: the
         // visitor is offered again by the next answer.
-        const QDateTime now = clock_();
         if (!visitorShown(visitor, filter_, now))
             return;
         const VisitorIcon icon = visitorIcon(visitor, now);
@@ -48,20 +47,20 @@ void VisitorsModel::InsertUserToScrollBox(const TUserSB &visitor) {
         return;
     }
     if (list_.at(pos) == visitor) {
-        emit statusDue(list_.at(pos), visitorIcon(visitor, clock_()));
+        emit statusDue(list_.at(pos), visitorIcon(visitor, now));
         return;
     }
-    const VisitorIcon icon = visitorIcon(visitor, clock_());
+    const VisitorIcon icon = visitorIcon(visitor, now);
     list_[pos] = visitor;
     emit changed(list_.at(pos), icon);
 }
 
-bool VisitorsModel::refreshStatus(qint32 id) {
+bool VisitorsModel::refreshStatus(qint32 id, const QDateTime &now) {
     const qsizetype pos = index_.value(id, -1);
     if (pos < 0)
         return false;
     if (shown_.at(pos))
-        emit statusDue(list_.at(pos), visitorIcon(list_.at(pos), clock_()));
+        emit statusDue(list_.at(pos), visitorIcon(list_.at(pos), now));
     return true;
 }
 

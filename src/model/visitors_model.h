@@ -45,11 +45,16 @@ public:
     // One visitor of an answer. A new one is listed with a row when the filter admits it (a refused one
     // is not remembered). A listed one takes the record; its row, when it has one, shows it (the
     // filter is not asked again), or only follows the clock when the record is the same.
-    void InsertUserToScrollBox(const TUserSB &visitor);
+    void InsertUserToScrollBox(const TUserSB &visitor) { InsertUserToScrollBox(visitor, clock_()); }
+    // The same, the clock read once for a whole answer (`now`, from now()).
+    void InsertUserToScrollBox(const TUserSB &visitor, const QDateTime &now);
     // The listed visitor `id` is offered again just as at the last tick: its row, when it has one,
     // only follows the clock. False when `id` is not listed (its record is then for
     // InsertUserToScrollBox).
-    bool refreshStatus(qint32 id);
+    bool refreshStatus(qint32 id) { return refreshStatus(id, clock_()); }
+    bool refreshStatus(qint32 id, const QDateTime &now);
+    // The model's clock, read now (UTC).
+    QDateTime now() const { return clock_(); }
     // Every visitor with a row whose id is not in `present` goes, entry and row, newest row first.
     // An entry without a row stays.
     void dropAbsent(const QSet<qint32> &present);

@@ -194,17 +194,25 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     if (stopped())
         co_return {};
 
-    // One parse per answer. The operators go even when the update failed or its answer is empty or
-    // malformed: the grid stays empty until the next good tick.
-    const Parsed<QJsonObject> answer = decodeAnswer(update, parseAnswerObject);
+    // One parse per answer, none for an answer byte for byte as the last one applied whole. The
+    // operators go even when the update failed or its answer is empty or malformed: the grid stays
+    // empty until the next good tick.
+    const bool repeated = update.ok() && !update.body.isEmpty() && update.body == lastWholeAnswer_;
+    const Parsed<QJsonObject> answer =
+        repeated ? Parsed<QJsonObject>(lastWholeRead_) : decodeAnswer(update, parseAnswerObject);
+    // What the memos remember changes from here on; it is the answer's again once it applied whole.
+    lastWholeAnswer_.clear();
+    lastWholeRead_ = {};
     if (!answer.ok()) {
         state_.Connection.tickFailed();
         clearOperators();
         co_return answer.failure();
     }
     state_.Connection.tickSucceeded(QDateTime::currentDateTime());
-    if (const PostResult applied = readAnswer([&] { applyAnswer(*answer); }); !applied.ok())
+    if (const PostResult applied = readAnswer([&] { applySections(*answer, repeated); }); !applied.ok())
         co_return applied;
+    lastWholeAnswer_ = update.body;
+    lastWholeRead_ = *answer;
     emit updateApplied();
     const PostResult waiting = co_await addWaitingDialogs(*answer);
     if (!waiting.ok() || stopped())
@@ -221,23 +229,29 @@ void PollCycle::clearOperators() {
 }
 
 void PollCycle::applyAnswer(const QJsonObject &answer) {
+    lastWholeAnswer_.clear();
+    lastWholeRead_ = {};
+    applySections(answer, false);
+}
+
+void PollCycle::applySections(const QJsonObject &answer, bool repeated) {
     state_.Operators.clear();
     // The list is complete however the section ends: an element that cannot be read leaves it empty.
     try {
-        applyOperators(answer);
+        applyOperators(answer, repeated);
     } catch (...) {
         state_.Operators.finishListing();
         throw;
     }
     state_.Operators.finishListing();
-    applyVisitors(answer);
-    mergeDialogs(answer);
+    applyVisitors(answer, repeated);
+    mergeDialogs(answer, repeated);
 }
 
-void PollCycle::applyOperators(const QJsonObject &answer) {
+void PollCycle::applyOperators(const QJsonObject &answer, bool repeated) {
     // An operator offered just as at the last tick keeps the record made then.
     const SectionMemo<TOperator> last = std::exchange(lastOperators_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("ops")));
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("ops")), repeated);
     TOperators operators;
     operators.reserve(elements.size());
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
@@ -248,10 +262,10 @@ void PollCycle::applyOperators(const QJsonObject &answer) {
     lastOperators_.remember(elements, std::move(operators));
 }
 
-void PollCycle::applyVisitors(const QJsonObject &answer) {
+void PollCycle::applyVisitors(const QJsonObject &answer, bool repeated) {
     // What is remembered holds only while this section applies whole.
     const SectionMemo<qint32> last = std::exchange(lastVisitors_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("users")));
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("users")), repeated);
     // Every element is read before any is shown, so that a malformed one leaves the list as it was.
     // An element the last tick showed unchanged is not read again: it was read whole then.
     QList<qint32> ids(elements.size());
@@ -269,23 +283,24 @@ void PollCycle::applyVisitors(const QJsonObject &answer) {
     QSet<qint32> present;
     present.reserve(elements.size());
     VisitorsModel &visitors = state_.Visitors;
+    const QDateTime now = visitors.now(); // one reading of the clock serves the whole section
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
         present.insert(ids.at(pos));
         if (recordOf.at(pos) >= 0)
-            visitors.InsertUserToScrollBox(records.at(recordOf.at(pos)));
-        else if (!visitors.refreshStatus(ids.at(pos)))
-            visitors.InsertUserToScrollBox(parseUser(elements.json.at(pos)));
+            visitors.InsertUserToScrollBox(records.at(recordOf.at(pos)), now);
+        else if (!visitors.refreshStatus(ids.at(pos), now))
+            visitors.InsertUserToScrollBox(parseUser(elements.json.at(pos)), now);
     }
     // Every visitor who left goes in this same tick, entry and row together.
     visitors.dropAbsent(present);
     lastVisitors_.remember(elements, std::move(ids));
 }
 
-void PollCycle::mergeDialogs(const QJsonObject &answer) {
+void PollCycle::mergeDialogs(const QJsonObject &answer, bool repeated) {
     // A conversation offered just as at the last tick with no message brings nothing to merge; every
     // other element is read, all of them before any is merged.
     const SectionMemo<DialogSeen> last = std::exchange(lastDialogs_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("dialogs")));
+    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("dialogs")), repeated);
     QList<DialogSeen> seen;
     seen.reserve(elements.size());
     QList<TUserDialog> dialogs;

@@ -107,9 +107,11 @@ private:
     void noteTickGap();
     // The operators list empties, and is complete so.
     void clearOperators();
-    void applyOperators(const QJsonObject &answer);
-    void applyVisitors(const QJsonObject &answer);
-    void mergeDialogs(const QJsonObject &answer);
+    // applyAnswer; `repeated` when the answer came byte for byte as the last one applied whole.
+    void applySections(const QJsonObject &answer, bool repeated);
+    void applyOperators(const QJsonObject &answer, bool repeated);
+    void applyVisitors(const QJsonObject &answer, bool repeated);
+    void mergeDialogs(const QJsonObject &answer, bool repeated);
     QCoro::Task<PostResult> addWaitingDialogs(const QJsonObject &answer);
     QCoro::Task<> typingStep();
     QCoro::Task<PostResult> statusStep();
@@ -136,6 +138,10 @@ private:
     SectionMemo<TOperator> lastOperators_;
     SectionMemo<qint32> lastVisitors_;
     SectionMemo<DialogSeen> lastDialogs_;
+    // The last update answer applied whole, as it came and as read: the one the memos remember. An
+    // idle service tends to repeat itself, and an answer that does is not parsed or compared again.
+    QByteArray lastWholeAnswer_;
+    QJsonObject lastWholeRead_;
 };
 
 } // namespace velmora

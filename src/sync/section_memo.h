@@ -15,13 +15,16 @@ namespace velmora {
 // to compare them in place. Comparing CBOR values walks the stored elements without building a
 // string or a temporary per member, which costs a fraction of decoding an element.
 struct AnswerSection {
-    explicit AnswerSection(const QJsonArray &elements)
-        : json(elements), cbor(QCborArray::fromJsonArray(elements)) {}
+    // `repeated`: the section is the one the memo remembers, element for element (the answer came
+    // byte for byte as the last one applied whole), so nothing needs comparing.
+    explicit AnswerSection(const QJsonArray &elements, bool repeated = false)
+        : json(elements), cbor(QCborArray::fromJsonArray(elements)), repeated(repeated) {}
 
     qsizetype size() const { return json.size(); }
 
     QJsonArray json;
     QCborArray cbor;
+    bool repeated = false;
 };
 
 // The id an answer element carries, read as the section decoders read it; none when it cannot be.
@@ -37,6 +40,8 @@ public:
     const Item *unchanged(const AnswerSection &section, qsizetype pos) const {
         if (items_.isEmpty())
             return nullptr;
+        if (section.repeated && items_.size() == section.size())
+            return &items_.at(pos);
         const QCborValue element = section.cbor.at(pos);
         if (pos < elements_.size()) {
             const QCborValue before = elements_.at(pos);

@@ -27,9 +27,48 @@ constexpr int kTextGap = 4; // between a name or e-mail cut short and what stand
 const QColor kWaitColor(0x80, 0x80, 0x80);
 const QColor kOverdueColor(0xFF, 0x00, 0x00);
 
+void placeMarks(Panel *row);
+
+// A conversation row: its marks follow its width. A reader hears the name, the e-mail, the site, the
+// unread count and the wait as the row shows them when it asks.
+class DialogRow : public Panel, public SpokenName {
+public:
+    using Panel::Panel;
+
+    QString site; // the site the visitor came to
+    // How long the visitor has waited, once shown: the label (child 4), the newest text and colour.
+    // A newest text not given to the label yet waits for the row to come into sight (or the label to
+    // be asked for); it is always as long as the label's text.
+    QLabel *wait = nullptr;
+    QString waitText;
+    bool waitPending = false;
+    bool overdue = false;
+
+    QString spokenName() const override {
+        auto *self = const_cast<DialogRow *>(this);
+        QStringList parts;
+        for (const QString &part :
+             {DialogsColumn::nameLabel(self)->text(), DialogsColumn::emailLabel(self)->text(), site})
+            if (!part.isEmpty())
+                parts.append(part);
+        if (const QString unread = DialogsColumn::unreadLabel(self)->text(); !unread.isEmpty())
+            parts.append(DialogsColumn::tr("непрочитанных: %1").arg(unread));
+        if (QLabel *wait = DialogsColumn::waitLabel(self);
+            wait && !wait->isHidden() && !wait->text().isEmpty())
+            parts.append(DialogsColumn::tr("ждёт ответа %1").arg(wait->text()));
+        return parts.join(QStringLiteral(", "));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        Panel::resizeEvent(event);
+        placeMarks(this);
+    }
+};
+
 // The wait label as it stands, without the text its row keeps for it.
 QLabel *waitLabelOf(Panel *row) {
-    return row->children().size() > 4 ? qobject_cast<QLabel *>(row->children().at(4)) : nullptr;
+    return static_cast<DialogRow *>(row)->wait; // every row is made by makeRow
 }
 
 // The name and the e-mail are as wide as their texts, but end `kTextGap` before what stands right of
@@ -69,39 +108,6 @@ void placeMarks(Panel *row) {
     }
     fitTexts(row);
 }
-
-// A conversation row: its marks follow its width. A reader hears the name, the e-mail, the site, the
-// unread count and the wait as the row shows them when it asks.
-class DialogRow : public Panel, public SpokenName {
-public:
-    using Panel::Panel;
-
-    QString site; // the site the visitor came to
-    // The wait's newest text while the row is out of sight; its label takes it when the row comes
-    // into sight or the label is asked for. Always as long as the label's text.
-    std::optional<QString> pendingWait;
-
-    QString spokenName() const override {
-        auto *self = const_cast<DialogRow *>(this);
-        QStringList parts;
-        for (const QString &part :
-             {DialogsColumn::nameLabel(self)->text(), DialogsColumn::emailLabel(self)->text(), site})
-            if (!part.isEmpty())
-                parts.append(part);
-        if (const QString unread = DialogsColumn::unreadLabel(self)->text(); !unread.isEmpty())
-            parts.append(DialogsColumn::tr("непрочитанных: %1").arg(unread));
-        if (QLabel *wait = DialogsColumn::waitLabel(self);
-            wait && !wait->isHidden() && !wait->text().isEmpty())
-            parts.append(DialogsColumn::tr("ждёт ответа %1").arg(wait->text()));
-        return parts.join(QStringLiteral(", "));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        Panel::resizeEvent(event);
-        placeMarks(this);
-    }
-};
 
 void setTextIfChanged(Panel *row, QLabel *label, const QString &text) {
     if (label->text() == text)
@@ -174,8 +180,10 @@ namespace {
 // Gives the row's wait label the text kept for it.
 void applyPendingWait(Panel *panel) {
     auto *row = static_cast<DialogRow *>(panel); // every row is made by makeRow
-    if (QLabel *wait = waitLabelOf(row); wait && row->pendingWait)
-        wait->setText(*std::exchange(row->pendingWait, std::nullopt));
+    if (row->waitPending) {
+        row->waitPending = false;
+        row->wait->setText(row->waitText);
+    }
 }
 
 } // namespace
@@ -211,34 +219,39 @@ void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
     auto *row = static_cast<DialogRow *>(rows_.value(id));
     if (!row)
         return;
-    QLabel *wait = waitLabelOf(row);
-    if (!wait) {
+    if (!row->wait) {
         if (text.isEmpty())
             return;
-        wait = makeLabel(row, QStringLiteral("Wait"), text, arialFont(11), kWaitColor);
-        wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->wait = makeLabel(row, QStringLiteral("Wait"), text, arialFont(11), kWaitColor);
+        row->wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // It fills its box with the row's colour itself, so that the text set every second repaints
         // the label alone, not the row under it.
-        wait->setAutoFillBackground(true);
-        clicks_->watch(wait);
+        row->wait->setAutoFillBackground(true);
+        row->waitText = text;
+        clicks_->watch(row->wait);
     }
-    // The wait ticks every second: only what changed is set, and the marks are placed again only
+    QLabel *wait = row->wait;
+    // The wait ticks every second for every waiting row: what the row keeps is compared, not the
+    // label's own text and palette, only what changed is set, and the marks are placed again only
     // when the wait's length or visibility changed (its digits are all of one width).
     const bool shown = !text.isEmpty();
-    const bool placed = wait->text().size() == text.size() && wait->isVisibleTo(row) == shown;
-    if (placed && shown && !inSight(row)) {
-        // Nobody sees this second's wait: the label takes the newest when its row comes into sight.
-        row->pendingWait = text;
-        pendingWaits_.insert(row);
-    } else {
-        row->pendingWait.reset();
-        pendingWaits_.remove(row);
-        if (wait->text() != text)
+    const bool placed = row->waitText.size() == text.size() && wait->isVisibleTo(row) == shown;
+    if (row->waitText != text || row->waitPending) {
+        row->waitText = text;
+        if (placed && shown && !inSight(row)) {
+            // Nobody sees this second's wait: the label takes the newest when its row comes into sight.
+            row->waitPending = true;
+            pendingWaits_.insert(row);
+        } else {
+            row->waitPending = false;
+            pendingWaits_.remove(row);
             wait->setText(text);
+        }
     }
-    if (const QColor color = overdue ? kOverdueColor : kWaitColor;
-        wait->palette().color(QPalette::WindowText) != color)
-        setTextColor(wait, color);
+    if (row->overdue != overdue) {
+        row->overdue = overdue;
+        setTextColor(wait, overdue ? kOverdueColor : kWaitColor);
+    }
     if (wait->isVisibleTo(row) != shown)
         wait->setVisible(shown);
     if (!placed)

@@ -42,7 +42,9 @@ public:
     QLabel *labels[9] = {};
     std::optional<VisitorIcon> icon;
     std::optional<QString> avatar;
-    QString pending[9];  // texts not given to their labels yet, the row being out of view
+    // Each label's newest text, given to the label or (its bit in `stale`) not yet, the row being out
+    // of view. Comparing a new text with it spares a tick's look into every label of every row.
+    QString texts[9];
     quint16 stale = 0;   // one bit per label with a pending text
     quint16 unsized = 0; // one bit per label whose size does not follow its text yet
 
@@ -50,7 +52,7 @@ public:
     void applyPending() {
         for (int index = 0; stale; ++index) {
             if (stale & (1u << index)) {
-                labels[index]->setText(std::exchange(pending[index], QString()));
+                labels[index]->setText(texts[index]);
                 stale &= quint16(~(1u << index));
                 unsized |= quint16(1u << index);
             }
@@ -136,7 +138,7 @@ QLabel *VisitorsList::child(Panel *row, int index) {
 
 QString VisitorsList::text(Panel *panel, int index) {
     const Row *row = rowOf(panel);
-    return row->stale & (1u << index) ? row->pending[index] : row->labels[index]->text();
+    return row->texts[index];
 }
 
 VisitorsList::Row *VisitorsList::rowOf(Panel *panel) {
@@ -195,6 +197,7 @@ Panel *VisitorsList::addRow(const TUserSB &visitor, VisitorIcon icon) {
     rowLabel(row, 8, visitor.visits, QPoint(832, 8));
     for (int index = 0; index < 9; ++index) {
         row->labels[index] = child(row, index);
+        row->texts[index] = row->labels[index]->text();
         if (index != 1 && index != 4)
             row->labels[index]->setFixedSize(row->labels[index]->size());
     }
@@ -240,15 +243,13 @@ void VisitorsList::clear() {
 
 void VisitorsList::setText(Panel *panel, int index, const QString &text) {
     Row *row = rowOf(panel);
-    QLabel *label = row->labels[index];
+    if (row->texts[index] == text)
+        return;
+    row->texts[index] = text;
     const quint16 bit = quint16(1u << index);
     if (inSight(row)) {
-        if (row->stale & bit) {
-            row->stale &= quint16(~bit);
-            row->pending[index].clear();
-        } else if (label->text() == text) {
-            return;
-        }
+        row->stale &= quint16(~bit);
+        QLabel *label = row->labels[index];
         label->setText(text);
         sizeLabel(label, index);
         return;
@@ -256,13 +257,8 @@ void VisitorsList::setText(Panel *panel, int index, const QString &text) {
     // A row out of view (or on a page not shown) keeps the text until it is seen: setting and
     // measuring texts is the dear part of a tick that changes every visitor, and a text may change
     // again before anyone sees it.
-    if (row->stale & bit) {
-        row->pending[index] = text;
-    } else if (label->text() != text) {
-        row->pending[index] = text;
-        row->stale |= bit;
-        unsized_.insert(row);
-    }
+    row->stale |= bit;
+    unsized_.insert(row);
 }
 
 void VisitorsList::setIcon(Panel *panel, VisitorIcon icon) {

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velmora;
@@ -49,6 +50,12 @@ struct Rig : SimFixture {
         return VisitorsList::child(page.list->row(id), index)->text();
     }
     const TUserSB *visitor(qint32 id) const { return state.Visitors.find(id); }
+    // One tick of the cycle against the simulator, as the timer runs it.
+    void tick() { QCoro::waitFor(cycle.PollTimerProc()); }
+    // The update answer the service gives now, for the conversations the console has.
+    QByteArray updateAnswer() {
+        return QCoro::waitFor(api->update(usersMsgTime(state.Conversations.entries()))).body;
+    }
 };
 
 // One "users" element; `generation` changes every value but the id.
@@ -113,6 +120,46 @@ Q_DECLARE_METATYPE(Visitors)
 class RepeatedAnswerTest : public QObject {
     Q_OBJECT
 private slots:
+    // A service that says the same again, byte for byte: each tick shows what a first reading of the
+    // answer shows, whatever changed on this side meanwhile; and an answer that failed part-way fails
+    // again when it comes again, it is not taken for the last one that applied.
+    void serviceRepeatingItself() {
+        Rig rig;
+        QVERIFY(rig.signIn());
+        rig.tick();
+        rig.tick();                                       // the waiting conversation is opened and listed
+        QCOMPARE(rig.updateAnswer(), rig.updateAnswer()); // the service repeats itself
+        const qsizetype rows = rig.page.list->rowCount();
+        QCOMPARE(rows, 3);
+        rig.state.Visitors.clear(); // the rows went meanwhile, as with a sign-out
+        rig.state.Operators.clear();
+        rig.tick();
+        QCOMPARE(rig.page.list->rowCount(), rows);
+        QCOMPARE(rig.state.Operators.list().size(), 2);
+        QCOMPARE(rig.label(102, 0), rig.sim.world().visitor(102)->ip);
+
+        // An answer whose operators changed fails at a visitor; then the service says what it said
+        // before: that is shown, not what the failed one left behind.
+        const QByteArray before = rig.updateAnswer();
+        rig.sim.world().setOperatorStatus(5, QStringLiteral("Отошёл"));
+        chatsim::Visitor unreadable;
+        unreadable.id = 104;
+        unreadable.dialogscnt = 1;
+        unreadable.lastvisittime = QStringLiteral("soon");
+        rig.sim.world().addVisitor(unreadable);
+        QSignalSpy failed(&rig.cycle, &PollCycle::tickFailed);
+        for (int tick = 0; tick < 2; ++tick)
+            rig.tick();
+        QCOMPARE(failed.size(), 2);
+        QVERIFY(!rig.visitor(104));
+        rig.sim.world().removeVisitor(104);
+        rig.sim.world().setOperatorStatus(5, QStringLiteral("В сети"));
+        QCOMPARE(rig.updateAnswer(), before);
+        rig.tick();
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(rig.state.Operators.list().at(1).status, QStringLiteral("В сети"));
+    }
+
     // A visitor offered again unchanged still gets the icon of the visit's present age.
     void iconFollowsTheClock() {
         Rig rig;
