@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -190,7 +191,7 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     if (stopped())
         co_return {};
 
-    const PostResult update = co_await api_.update(usersMsgTime(state_.Conversations.entries()));
+    const PostResult update = co_await api_.update(usersMsgTimeField());
     if (stopped())
         co_return {};
 
@@ -221,6 +222,25 @@ QCoro::Task<PostResult> PollCycle::fullCycle() {
     if (stopped())
         co_return {};
     co_return co_await statusStep();
+}
+
+QString PollCycle::usersMsgTimeField() {
+    // The field changes only when a conversation comes, goes or gets a newer message: made again
+    // then, and otherwise kept, the times compared as texts.
+    const QList<TUserDialog> &entries = state_.Conversations.entries();
+    const bool same = !msgTimes_.isNull() && entries.size() == msgTimesOf_.size() &&
+                      std::equal(entries.cbegin(), entries.cend(), msgTimesOf_.cbegin(),
+                                 [](const TUserDialog &entry, const std::pair<qint32, QString> &kept) {
+                                     return entry.id == kept.first && entry.msgtime.str() == kept.second;
+                                 });
+    if (!same) {
+        msgTimesOf_.clear();
+        msgTimesOf_.reserve(entries.size());
+        for (const TUserDialog &entry : entries)
+            msgTimesOf_.append({entry.id, entry.msgtime.str()});
+        msgTimes_ = usersMsgTime(entries);
+    }
+    return msgTimes_;
 }
 
 void PollCycle::clearOperators() {

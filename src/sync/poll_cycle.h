@@ -107,6 +107,8 @@ private:
     void noteTickGap();
     // The operators list empties, and is complete so.
     void clearOperators();
+    // The update's "usersmsgtime" field for the conversations as they are now.
+    QString usersMsgTimeField();
     // applyAnswer; `repeated` when the answer came byte for byte as the last one applied whole.
     void applySections(const QJsonObject &answer, bool repeated);
     void applyOperators(const QJsonObject &answer, bool repeated);
@@ -142,6 +144,10 @@ private:
     // idle service tends to repeat itself, and an answer that does is not parsed or compared again.
     QByteArray lastWholeAnswer_;
     QJsonObject lastWholeRead_;
+    // The last "usersmsgtime" field made (null before the first), and the conversations' ids and
+    // times it was made of.
+    QString msgTimes_;
+    QList<std::pair<qint32, QString>> msgTimesOf_;
 };
 
 } // namespace velmora
