@@ -43,9 +43,10 @@ struct Options {
     double faultRate = 0.02;
     std::optional<int> reminderSeconds;
     bool floors = true;
-    QString webHost;        // the transcript's images from elsewhere than the simulator
-    bool ticking = false;   // the visitors' time on the site counts up, as on a real server
-    QStringList consoleEnv; // NAME=VALUE settings for the console alone (experiments)
+    QString webHost;          // the transcript's images from elsewhere than the simulator
+    bool ticking = false;     // the visitors' time on the site counts up, as on a real server
+    bool floorParses = false; // the poll floor parses each update too
+    QStringList consoleEnv;   // NAME=VALUE settings for the console alone (experiments)
 };
 
 struct Checkpoint {
@@ -243,7 +244,7 @@ private:
 // of its own with the same busy world, its conversations already taken.
 class Floors {
 public:
-    bool start(const QString &benchDir, bool ticking) {
+    bool start(const QString &benchDir, bool ticking, bool parses) {
         if (!sim_.start())
             return false;
         sim_.setRecording(false); // the floor's requests are nobody's concern
@@ -258,9 +259,12 @@ public:
         bare_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         bare_.start(benchDir + QStringLiteral("/bare_view"), {});
         poll_.setProcessChannelMode(QProcess::ForwardedChannels);
-        poll_.start(benchDir + QStringLiteral("/poll_floor"),
-                    {QStringLiteral("--client"), QStringLiteral("--status"), QStringLiteral("--api-host"),
-                     sim_.apiHost(), QStringLiteral("--ca-file"), sim_.caFile()});
+        QStringList pollArguments = {QStringLiteral("--client"),   QStringLiteral("--status"),
+                                     QStringLiteral("--api-host"), sim_.apiHost(),
+                                     QStringLiteral("--ca-file"),  sim_.caFile()};
+        if (parses)
+            pollArguments.append(QStringLiteral("--parse"));
+        poll_.start(benchDir + QStringLiteral("/poll_floor"), pollArguments);
         return bare_.waitForStarted(10000) && poll_.waitForStarted(10000);
     }
     void stop() {
@@ -443,7 +447,8 @@ QCoro::Task<int> runBench(Options options) {
     chatsim::TimeOnSite timeOnSite(sim.world());
     if (options.ticking)
         timeOnSite.start();
-    if (withFloors && !floors.start(QCoreApplication::applicationDirPath(), options.ticking)) {
+    if (withFloors &&
+        !floors.start(QCoreApplication::applicationDirPath(), options.ticking, options.floorParses)) {
         print("the floors (bare_view, poll_floor) did not start: build them, or use --no-floors\n");
         co_return 1;
     }
@@ -627,6 +632,10 @@ int main(int argc, char **argv) {
         QStringLiteral("ticking"),
         QStringLiteral("Every visitor's time on the site counts up each second, as a real server reports "
                        "it (the busy world's otherwise stand still, and so do the update's answers)."));
+    const QCommandLineOption floorParsesOption(
+        QStringLiteral("floor-parses"),
+        QStringLiteral("The poll floor parses each update answer too (poll_floor's \"parsed\" step): the "
+                       "console's floor where every answer changes, as with --ticking."));
     const QCommandLineOption envOption(
         QStringLiteral("console-env"),
         QStringLiteral(
@@ -634,7 +643,7 @@ int main(int argc, char **argv) {
         QStringLiteral("NAME=VALUE"));
     parser.addOptions({minutesOption, idleOption, messageOption, programOption, flagsOption, startOption,
                        dayOption, faultOption, reminderOption, noFloorsOption, webHostOption, tickingOption,
-                       envOption});
+                       floorParsesOption, envOption});
     parser.process(app);
 
     Options options;
@@ -654,6 +663,7 @@ int main(int argc, char **argv) {
     options.faultRate = parser.value(faultOption).toDouble();
     options.webHost = parser.value(webHostOption);
     options.ticking = parser.isSet(tickingOption);
+    options.floorParses = parser.isSet(floorParsesOption);
     options.consoleEnv = parser.values(envOption);
     if (options.day && !parser.isSet(minutesOption))
         options.minutes = 60;
