@@ -1,16 +1,13 @@
 // A bare window holding an empty web view, started with the same engine settings as the console:
 // what showing a web engine window costs on this machine, the yardstick of startup_bench.
 
+#include "bench/engine_defaults.h"
+
 #include <QApplication>
 #include <QWebEngineView>
 
 int main(int argc, char **argv) {
-    for (const auto &[name, value] :
-         {std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"}, std::pair{"QT_QUICK_BACKEND", "software"},
-          std::pair{"QT_XCB_GL_INTEGRATION", "none"}}) {
-        if (!qEnvironmentVariableIsSet(name))
-            qputenv(name, value);
-    }
+    velmora::bench::setEngineDefaults();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWebEngineView view;

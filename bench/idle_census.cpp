@@ -6,6 +6,7 @@
 //     xvfb-run -a -s "-screen 0 1600x1000x24" tests/with-session build/bench/idle_census [--seconds N]
 
 #include "bench/busy_console.h"
+#include "bench/engine_defaults.h"
 #include "kit/caret_rest.h"
 
 #include <QApplication>
@@ -99,12 +100,7 @@ QCoro::Task<int> run(int seconds) {
 } // namespace
 
 int main(int argc, char **argv) {
-    for (const auto &[name, value] :
-         {std::pair{"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"}, std::pair{"QT_QUICK_BACKEND", "software"},
-          std::pair{"QT_XCB_GL_INTEGRATION", "none"}}) {
-        if (!qEnvironmentVariableIsSet(name))
-            qputenv(name, value);
-    }
+    velmora::bench::setEngineDefaults();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     velmora::CaretRest caretRest; // as the program has
