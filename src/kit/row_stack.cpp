@@ -1,14 +1,17 @@
 #include "kit/row_stack.h"
 
 #include <QEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
 namespace velmora {
 
 RowStack::RowStack(ScrollBox *box, int rowHeight, QObject *parent)
-    : QObject(parent), content_(box->content()), rowHeight_(rowHeight) {
+    : QObject(parent), content_(box->content()), viewport_(box->viewport()), rowHeight_(rowHeight) {
     content_->installEventFilter(this);
+    viewport_->installEventFilter(this);
+    connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowStack::sightChanged);
 }
 
 void RowStack::prepend(QWidget *row) {
@@ -52,22 +55,28 @@ void RowStack::relayout() {
             oldestFirst_[i]->setGeometry(place);
     }
     content_->setMinimumHeight(n * rowHeight_);
-    emit laidOut();
+    emit sightChanged();
 }
 
 QRect RowStack::nearView() const {
-    const QWidget *viewport = content_ ? content_->parentWidget() : nullptr;
-    if (!viewport)
+    if (!content_ || !viewport_)
         return {};
-    const QRect shown(-content_->pos(), viewport->size());
+    const QRect shown(-content_->pos(), viewport_->size());
     // The margin spares a wheel step the work; a longer jump brings its rows up to date as it scrolls.
     const int margin = shown.height() / 4;
     return shown.adjusted(0, -margin, 0, margin);
 }
 
+bool RowStack::inSight(const QWidget *row) const {
+    return viewport_ && viewport_->isVisible() && row->geometry().intersects(nearView());
+}
+
 bool RowStack::eventFilter(QObject *watched, QEvent *event) {
     if (watched == content_ && event->type() == QEvent::Resize)
         schedule();
+    // The saved pointer, not the box's viewport(): events still come while the scroll box is destroyed.
+    else if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        emit sightChanged();
     return QObject::eventFilter(watched, event);
 }
 

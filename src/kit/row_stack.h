@@ -30,9 +30,13 @@ public:
     // The part of the content the viewport shows, with a quarter viewport of margin above and below:
     // the rows a wheel step may bring into view.
     QRect nearView() const;
+    // Whether `row` is on screen or a wheel step from it: the box is shown and the row near the view.
+    bool inSight(const QWidget *row) const;
 
 signals:
-    void laidOut(); // every row has its place
+    // What is in sight may have changed: the rows were placed, the box scrolled, or its view resized
+    // or shown.
+    void sightChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,7 +44,8 @@ protected:
 private:
     void schedule();
 
-    QPointer<QWidget> content_; // the scroll box's content, watched for resizes
+    QPointer<QWidget> content_;  // the scroll box's content, watched for resizes
+    QPointer<QWidget> viewport_; // the scroll box's viewport, watched for resizes and shows
     int rowHeight_;
     QList<QWidget *> oldestFirst_;
     bool scheduled_ = false;

@@ -271,7 +271,7 @@ void PollCycle::applySections(const QJsonObject &answer, bool repeated) {
 void PollCycle::applyOperators(const QJsonObject &answer, bool repeated) {
     // An operator offered just as at the last tick keeps the record made then.
     const SectionMemo<TOperator> last = std::exchange(lastOperators_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("ops")), repeated);
+    const AnswerSection elements = last.section(GetJsonArray(answer, QStringLiteral("ops")), repeated);
     TOperators operators;
     operators.reserve(elements.size());
     for (qsizetype pos = 0; pos < elements.size(); ++pos) {
@@ -285,7 +285,7 @@ void PollCycle::applyOperators(const QJsonObject &answer, bool repeated) {
 void PollCycle::applyVisitors(const QJsonObject &answer, bool repeated) {
     // What is remembered holds only while this section applies whole.
     const SectionMemo<qint32> last = std::exchange(lastVisitors_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("users")), repeated);
+    const AnswerSection elements = last.section(GetJsonArray(answer, QStringLiteral("users")), repeated);
     // Every element is read before any is shown, so that a malformed one leaves the list as it was.
     // An element the last tick showed unchanged is not read again: it was read whole then.
     QList<qint32> ids(elements.size());
@@ -320,7 +320,7 @@ void PollCycle::mergeDialogs(const QJsonObject &answer, bool repeated) {
     // A conversation offered just as at the last tick with no message brings nothing to merge; every
     // other element is read, all of them before any is merged.
     const SectionMemo<DialogSeen> last = std::exchange(lastDialogs_, {});
-    const AnswerSection elements(GetJsonArray(answer, QStringLiteral("dialogs")), repeated);
+    const AnswerSection elements = last.section(GetJsonArray(answer, QStringLiteral("dialogs")), repeated);
     QList<DialogSeen> seen;
     seen.reserve(elements.size());
     QList<TUserDialog> dialogs;

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -15,10 +16,12 @@ namespace velmora {
 // to compare them in place. Comparing CBOR values walks the stored elements without building a
 // string or a temporary per member, which costs a fraction of decoding an element.
 struct AnswerSection {
-    // `repeated`: the section is the one the memo remembers, element for element (the answer came
-    // byte for byte as the last one applied whole), so nothing needs comparing.
-    explicit AnswerSection(const QJsonArray &elements, bool repeated = false)
-        : json(elements), cbor(QCborArray::fromJsonArray(elements)), repeated(repeated) {}
+    explicit AnswerSection(const QJsonArray &elements)
+        : json(elements), cbor(QCborArray::fromJsonArray(elements)) {}
+    // The section a memo remembers, element for element (the answer came byte for byte as the last
+    // one applied whole): its elements are the memo's, and nothing needs converting or comparing.
+    AnswerSection(const QJsonArray &elements, QCborArray remembered)
+        : json(elements), cbor(std::move(remembered)), repeated(true) {}
 
     qsizetype size() const { return json.size(); }
 
@@ -35,12 +38,20 @@ std::optional<qint32> ElementId(const QJsonValue &element);
 // then by id) needs nothing made again. `Item` has an `id`, or is one.
 template <typename Item> class SectionMemo {
 public:
+    // `elements` as a section to look up here: the remembered one itself when the answer is
+    // `repeated` (byte for byte as the one whose section was remembered) and the memo holds it.
+    AnswerSection section(const QJsonArray &elements, bool repeated) const {
+        if (repeated && !items_.isEmpty() && items_.size() == elements.size())
+            return AnswerSection(elements, elements_);
+        return AnswerSection(elements);
+    }
+
     // What was made of the remembered element equal to element `pos` of `section`; null when none
     // is. The pointer lives until the next remember or forget.
     const Item *unchanged(const AnswerSection &section, qsizetype pos) const {
         if (items_.isEmpty())
             return nullptr;
-        if (section.repeated && items_.size() == section.size())
+        if (section.repeated)
             return &items_.at(pos);
         const QCborValue element = section.cbor.at(pos);
         if (pos < elements_.size()) {

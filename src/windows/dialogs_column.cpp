@@ -9,11 +9,7 @@
 
 #include <QResizeEvent>
 
-#include <QEvent>
-#include <QScrollBar>
-
 #include <algorithm>
-#include <optional>
 
 namespace velmora {
 
@@ -141,10 +137,7 @@ DialogsColumn::DialogsColumn(const ConversationsModel &model, ScrollBox *box, QO
             setUnread(row, entry->newmsgcnt.whole());
     });
     connect(&model, &ConversationsModel::removed, this, &DialogsColumn::removeDialogRow);
-    connect(stack_, &RowStack::laidOut, this, &DialogsColumn::showWaitsInSight);
-    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DialogsColumn::showWaitsInSight);
-    viewport_ = box_->viewport();
-    viewport_->installEventFilter(this);
+    connect(stack_, &RowStack::sightChanged, this, &DialogsColumn::showWaitsInSight);
     connect(&model, &ConversationsModel::shownChanged, this, &DialogsColumn::paintRows);
     connect(clicks_, &ClickFilter::clicked, this, [this](QWidget *widget) {
         auto *row = qobject_cast<Panel *>(widget);
@@ -193,26 +186,15 @@ QLabel *DialogsColumn::waitLabel(Panel *row) {
     return waitLabelOf(row);
 }
 
-bool DialogsColumn::inSight(const Panel *row) const {
-    return box_->isVisible() && row->geometry().intersects(stack_->nearView());
-}
-
 void DialogsColumn::showWaitsInSight() {
     for (auto it = pendingWaits_.begin(); it != pendingWaits_.end();) {
-        if (inSight(*it)) {
+        if (stack_->inSight(*it)) {
             applyPendingWait(*it);
             it = pendingWaits_.erase(it);
         } else {
             ++it;
         }
     }
-}
-
-bool DialogsColumn::eventFilter(QObject *watched, QEvent *event) {
-    // The saved pointer, not box_->viewport(): events still come while the scroll box is destroyed.
-    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        showWaitsInSight();
-    return QObject::eventFilter(watched, event);
 }
 
 void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
@@ -238,7 +220,7 @@ void DialogsColumn::showWait(qint32 id, const QString &text, bool overdue) {
     const bool placed = row->waitText.size() == text.size() && wait->isVisibleTo(row) == shown;
     if (row->waitText != text || row->waitPending) {
         row->waitText = text;
-        if (placed && shown && !inSight(row)) {
+        if (placed && shown && !stack_->inSight(row)) {
             // Nobody sees this second's wait: the label takes the newest when its row comes into sight.
             row->waitPending = true;
             pendingWaits_.insert(row);

@@ -39,9 +39,6 @@ public:
     // of sight (scrolled away, or the window hidden) takes the new text when it comes into sight.
     void showWait(qint32 id, const QString &text, bool overdue);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     void Panel14Click(qint32 id); // a row (or its count, name or e-mail) was clicked
     void Label24Click(qint32 id); // a row's "x" was clicked
@@ -52,8 +49,6 @@ private:
     void showLabels(qint32 id);
     // Destroys the row of conversation `id`.
     void removeDialogRow(qint32 id);
-    // Whether the row is on screen or a wheel step from it.
-    bool inSight(const Panel *row) const;
     // Gives the rows come into sight the waits kept for them.
     void showWaitsInSight();
 
@@ -62,8 +57,7 @@ private:
     RowStack *stack_;
     ClickFilter *clicks_;
     QHash<qint32, Panel *> rows_;
-    QSet<Panel *> pendingWaits_;  // rows whose wait label has a newer text to take
-    QObject *viewport_ = nullptr; // the box's viewport, watched for resizes and shows
+    QSet<Panel *> pendingWaits_; // rows whose wait label has a newer text to take
 };
 
 } // namespace velmora

@@ -8,8 +8,6 @@
 #include "windows/avatar_loader.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <optional>
@@ -118,10 +116,7 @@ QLabel *rowLabel(Panel *row, int index, const QString &text, QPoint pos) {
 VisitorsList::VisitorsList(ScrollBox *box, QObject *parent)
     : QObject(parent), box_(box), stack_(new RowStack(box, 34, this)), clicks_(new ClickFilter(this)) {
     focusRowsOf(box);
-    connect(stack_, &RowStack::laidOut, this, &VisitorsList::sizeRowsInView);
-    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &VisitorsList::sizeRowsInView);
-    viewport_ = box_->viewport();
-    viewport_->installEventFilter(this);
+    connect(stack_, &RowStack::sightChanged, this, &VisitorsList::sizeRowsInView);
     connect(clicks_, &ClickFilter::clicked, this, [this](QWidget *widget) {
         auto *row = qobject_cast<Panel *>(widget);
         if (!row)
@@ -145,24 +140,10 @@ VisitorsList::Row *VisitorsList::rowOf(Panel *panel) {
     return static_cast<Row *>(panel); // every row is made by addRow
 }
 
-bool VisitorsList::eventFilter(QObject *watched, QEvent *event) {
-    // The saved pointer, not box_->viewport(): events still come while the scroll box is destroyed.
-    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        sizeRowsInView();
-    return QObject::eventFilter(watched, event);
-}
-
-bool VisitorsList::inSight(const Panel *row) const {
-    return box_->isVisible() && row->geometry().intersects(stack_->nearView());
-}
-
 void VisitorsList::sizeRowsInView() {
-    if (unsized_.isEmpty() || !box_->isVisible())
-        return;
-    const QRect view = stack_->nearView();
     for (auto it = unsized_.begin(); it != unsized_.end();) {
         Row *row = *it;
-        if (!row->geometry().intersects(view)) {
+        if (!stack_->inSight(row)) {
             ++it;
             continue;
         }
@@ -247,7 +228,7 @@ void VisitorsList::setText(Panel *panel, int index, const QString &text) {
         return;
     row->texts[index] = text;
     const quint16 bit = quint16(1u << index);
-    if (inSight(row)) {
+    if (stack_->inSight(row)) {
         row->stale &= quint16(~bit);
         QLabel *label = row->labels[index];
         label->setText(text);

@@ -59,22 +59,16 @@ public:
     // The row's current text at `index`, whether or not its label shows it yet.
     static QString text(Panel *row, int index);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 signals:
     void rowClicked(Panel *row); // the row or any of its children was clicked
 
 private:
     class Row;
     static Row *rowOf(Panel *panel);
-    // Whether the row is on screen or a wheel step from it.
-    bool inSight(const Panel *row) const;
     // Sizes the labels still unsized in the rows near the view.
     void sizeRowsInView();
 
     ScrollBox *box_;
-    QObject *viewport_ = nullptr; // the box's viewport, watched for resizes
     RowStack *stack_;
     ClickFilter *clicks_;
     AvatarLoad avatarLoad_;
