@@ -62,13 +62,11 @@ QList<ProcessSample> sampleTree(int root) {
     QList<int> queue{root};
     while (!queue.isEmpty()) {
         const int pid = queue.takeFirst();
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() < 13)
+        if (statFields(pid).isEmpty())
             continue; // gone meanwhile
         ProcessSample s;
         s.pid = pid;
         s.role = roleOf(pid, pid == root);
-        s.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong(); // fields 14 and 15
         const QStringList tasks =
             QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &task : tasks) {
@@ -86,10 +84,6 @@ QList<ProcessSample> sampleTree(int root) {
     return samples;
 }
 
-qint64 clockTicksPerSecond() {
-    return sysconf(_SC_CLK_TCK);
-}
-
 namespace {
 
 qint64 sum(const QList<ProcessSample> &samples, qint64 ProcessSample::*field) {
@@ -101,9 +95,6 @@ qint64 sum(const QList<ProcessSample> &samples, qint64 ProcessSample::*field) {
 
 } // namespace
 
-qint64 totalCpuTicks(const QList<ProcessSample> &samples) {
-    return sum(samples, &ProcessSample::cpuTicks);
-}
 qint64 totalPssKb(const QList<ProcessSample> &samples) {
     return sum(samples, &ProcessSample::pssKb);
 }
@@ -112,16 +103,6 @@ qint64 totalRssKb(const QList<ProcessSample> &samples) {
 }
 qint64 totalUssKb(const QList<ProcessSample> &samples) {
     return sum(samples, &ProcessSample::ussKb);
-}
-
-qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after) {
-    QHash<int, qint64> start;
-    for (const ProcessSample &s : before)
-        start.insert(s.pid, s.cpuTicks);
-    qint64 used = 0;
-    for (const ProcessSample &s : after)
-        used += s.cpuTicks - start.value(s.pid, 0);
-    return used;
 }
 
 double cpuSecondsBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after) {

@@ -10,10 +10,9 @@ namespace bench {
 
 struct ProcessSample {
     int pid = 0;
-    QString role;        // "velmora", or the Chromium process type ("renderer", "gpu-process", ...)
-    qint64 cpuTicks = 0; // utime + stime, in clock ticks
-    // Each thread's run time in ns (from /proc/PID/task/TID/schedstat): precise where clock ticks
-    // are 10 ms, which is 0.02 % of a core over a 50 s window.
+    QString role; // "velmora", or the Chromium process type ("renderer", "gpu-process", ...)
+    // Each thread's run time in ns (from /proc/PID/task/TID/schedstat): precise where utime and stime
+    // count clock ticks of 10 ms, which is 0.02 % of a core over a 50 s window.
     QHash<int, qint64> threadNs;
     qint64 pssKb = 0;
     qint64 rssKb = 0;
@@ -23,13 +22,9 @@ struct ProcessSample {
 // `root` and every process below it, root first.
 QList<ProcessSample> sampleTree(int root);
 
-qint64 clockTicksPerSecond();
-qint64 totalCpuTicks(const QList<ProcessSample> &samples);
 qint64 totalPssKb(const QList<ProcessSample> &samples);
 qint64 totalRssKb(const QList<ProcessSample> &samples);
 qint64 totalUssKb(const QList<ProcessSample> &samples);
-// CPU ticks used between two samples of the same tree; a process that is new in `after` counts whole.
-qint64 cpuTicksBetween(const QList<ProcessSample> &before, const QList<ProcessSample> &after);
 // CPU time used between two samples of the same tree, in seconds, from the threads' run times: a
 // thread or process new in `after` counts whole, and one that ended in between is not counted (an
 // idle window ends few of them).
